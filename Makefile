@@ -1,0 +1,60 @@
+# make          builds everything into build/ (build/host/, build/dos/)
+# make test     builds and runs every test
+CXX ?= g++
+WARNINGS := -Wall -Wextra -Werror
+HOST_FLAGS := -std=c++17 $(WARNINGS) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+# The shared code also builds as freestanding 16-bit code for DOS (386 or later).
+M16_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
+             -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic
+
+CONSOLE := console/console.cc platform/command_tail.cc
+START := console/start.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
+ROWSY := $(wildcard rowsy/*.cc)
+PCSIM := pcsim/machine.cc pcsim/clock.cc
+POSIX_FILES := posix/files.cc
+SHARED := $(CONSOLE) $(START) $(DATEFLIP) $(ROWSY)
+
+HOST := build/host
+OBJ := $(HOST)/obj
+host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
+
+TESTS := $(HOST)/test_console $(HOST)/test_dateflip
+ifneq ($(ROWSY),)
+TESTS += $(HOST)/test_rowsy
+endif
+
+.PHONY: all test unit-test m16-check clean
+all: $(TESTS) m16-check
+
+$(OBJ)/%.o: %.cc
+	@mkdir -p $(dir $@)
+	$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
+
+$(HOST)/test_console: $(call host_objects,$(CONSOLE) $(PCSIM) $(POSIX_FILES) tests/check.cc tests/test_console.cc)
+	$(CXX) $(HOST_FLAGS) $^ -o $@
+
+$(HOST)/test_dateflip: $(call host_objects,$(CONSOLE) $(START) $(DATEFLIP) $(PCSIM) $(POSIX_FILES) \
+                          tests/check.cc tests/harness.cc tests/test_dateflip.cc)
+	$(CXX) $(HOST_FLAGS) $^ -o $@
+
+$(HOST)/test_rowsy: $(call host_objects,$(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
+                       tests/check.cc tests/harness.cc tests/test_rowsy.cc)
+	$(CXX) $(HOST_FLAGS) $^ -o $@
+
+# Every shared source compiled as 16-bit freestanding code, so a break shows at once.
+M16_OBJECTS := $(patsubst %.cc,build/m16/%.o,$(SHARED))
+build/m16/%.o: %.cc
+	@mkdir -p $(dir $@)
+	$(CXX) $(M16_FLAGS) -MMD -MP -c $< -o $@
+m16-check: $(M16_OBJECTS)
+
+unit-test: $(TESTS)
+	@for t in $(TESTS); do echo "== $$t"; ./$$t || exit 1; done
+
+test: unit-test
+
+clean:
+	rm -rf build
+
+-include $(shell find build -name '*.d' 2>/dev/null)

@@ -1,0 +1,46 @@
+#include "../platform/platform.h"
+#include "dateflip.h"
+
+char year_text[6];
+char month_text[4];
+char day_text[4];
+char dated_name[NAME_SIZE];
+char annual_name[NAME_SIZE];
+const char fallback_name[NAME_SIZE] = "GENERAL.DF";
+
+// Writes `value` in decimal without leading zeros.
+static void write_decimal(char* text, uint16_t value) {
+    char digits[5];
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value);
+    while (count) *text++ = digits[--count];
+    *text = 0;
+}
+
+// Two digits, a 0 in front of a single one.
+static void write_two_digits(char* text, uint8_t value) {
+    write_decimal(text, value);
+    if (text[1] == 0) {
+        text[1] = text[0];
+        text[0] = '0';
+        text[2] = 0;
+    }
+}
+
+static char* append(char* end, const char* text) {
+    while (*text) *end++ = *text++;
+    *end = 0;
+    return end;
+}
+
+void compose_date_names() {
+    Date today = read_today();
+    write_decimal(year_text, today.year);
+    write_two_digits(month_text, today.month);
+    write_two_digits(day_text, today.day);
+    append(append(append(append(dated_name, month_text), day_text), year_text), ".DF");
+    append(append(append(annual_name, month_text), day_text), "DISP.DF");
+}

@@ -1,0 +1,26 @@
+// DATEFLIP: copies the display file prepared for today over a named file.
+#pragma once
+#include <stdint.h>
+
+const uint16_t NAME_SIZE = 80;  // a name holds at most 79 characters
+const uint16_t COPY_BLOCK_SIZE = 4096;
+
+extern char target_name[NAME_SIZE];
+extern char year_text[6];
+extern char month_text[4];
+extern char day_text[4];
+extern char dated_name[NAME_SIZE];
+extern char annual_name[NAME_SIZE];
+extern const char fallback_name[NAME_SIZE];
+extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
+
+[[noreturn]] void run_dateflip(int count, char** arguments);
+void compose_date_names();
+void replace_target();
+[[noreturn]] void show_help_pages();
+[[noreturn]] void show_closing_hint();
+
+// A warning alone on a cleared screen, in white at column 1 of row 2, then the
+// end with status 1. `format` takes `name` for its %s.
+[[noreturn]] void warn_and_end(const char* format, const char* name);
+[[noreturn]] void warn_cannot_open(const char* name);

@@ -1,0 +1,35 @@
+#include "../console/console.h"
+#include "../platform/platform.h"
+#include "dateflip.h"
+
+char target_name[NAME_SIZE];
+
+[[noreturn]] void run_dateflip(int count, char** arguments) {
+    if (count != 1) show_help_pages();
+
+    // A name that does not fit is refused whole: cut short it could name another file.
+    const char* argument = arguments[0];
+    uint16_t length = 0;
+    while (argument[length]) {
+        if (length == NAME_SIZE - 1) warn_cannot_open(argument);
+        target_name[length] = argument[length];
+        ++length;
+    }
+
+    compose_date_names();
+    replace_target();
+
+    set_text_color(9);
+    clear_screen();
+    move_cursor(1, 2);
+    console_print("COMPLETE!  The files have been processed.");
+    set_text_color(7);
+    pause_ms(2000);
+    show_closing_hint();
+}
+
+[[noreturn]] void show_closing_hint() {
+    stdout_write("\n\nType: DATEFLIP for help on this program.\n");
+    set_text_color(7);
+    end_program(1);
+}

@@ -1,0 +1,60 @@
+// The simulated PC: the state of a video adapter, its display memory and the
+// BIOS data area, a keyboard queue and a clock that records pauses. Tests set
+// it up, run a program against it and read the state back.
+#pragma once
+#include <stdint.h>
+
+#include "../platform/platform.h"
+
+enum class Adapter : uint8_t { MDA, CGA, EGA, VGA };
+
+const int SIM_MAX_KEYS = 32;
+const int SIM_MAX_WAITS = 16;
+const uint32_t SIM_MEMORY_SIZE = 0x10000;  // B000:0000 to BFFF:000F
+const uint16_t SIM_PAGE_BYTES = 80 * 50 * 2;
+
+// What the screen showed while the program waited, for a pause or for a key.
+struct SimWait {
+    bool for_key;
+    uint16_t milliseconds;
+    uint8_t rows, columns;
+    uint8_t cursor_row, cursor_column;
+    uint8_t page[SIM_PAGE_BYTES];
+};
+
+struct SimMachine {
+    Adapter adapter;
+    uint8_t mode;          // BIOS mode number
+    uint8_t columns;
+    uint16_t scan_lines;   // of the text screen, 200, 350 or 400
+    uint8_t char_height;   // scan lines per character: the loaded font
+    bool alternate_print_screen;
+    uint8_t cursor_row, cursor_column;  // page 0, from 0
+    uint8_t cursor_first, cursor_last;  // the cursor shape as last set
+    uint8_t bda[256];                   // segment 0040h
+    uint8_t memory[SIM_MEMORY_SIZE];    // display memory from segment B000h
+
+    uint8_t keys[SIM_MAX_KEYS];
+    int key_count, keys_read;
+
+    Date today;
+    int date_reads;
+    SimWait waits[SIM_MAX_WAITS];
+    int wait_count;
+    int bells;
+};
+
+// A program that waits for a key no test gave would wait forever on a PC;
+// here it ends with this status instead.
+const int SIM_STATUS_NO_KEY = 125;
+
+// The machine the back end works on; tests point it at memory they share
+// with the child process that runs the program.
+extern SimMachine* sim;
+
+// Power on with an adapter in its usual text mode (3, or 7 on an MDA).
+void sim_power_on(SimMachine* machine, Adapter adapter);
+// What the adapter shows now, from its scan lines and character height.
+uint8_t sim_rows(const SimMachine* machine);
+uint16_t sim_cell(const SimMachine* machine, uint8_t row, uint8_t column);  // from 0
+void sim_set_cell(SimMachine* machine, uint8_t row, uint8_t column, uint16_t cell);

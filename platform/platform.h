@@ -1,0 +1,57 @@
+// The platform seam: everything the programs take from the machine and the
+// operating system, as plain functions. One back end per folder supplies them
+// (pcsim/ and posix/ on Linux, dos/ on MS-DOS); the build's file list picks one.
+#pragma once
+#include <stdint.h>
+
+// ---- Machine side: video BIOS (int 10h), page 0 only ----
+uint8_t video_read_mode(uint8_t* columns);               // AH=0Fh: AL mode, AH columns
+void video_set_mode(uint8_t mode);                       // AH=00h
+void video_set_cursor_shape(uint8_t first, uint8_t last);  // AH=01h: CH, CL
+void video_set_cursor(uint8_t row, uint8_t column);      // AH=02h, counted from 0
+void video_read_cursor(uint8_t* row, uint8_t* column);   // AH=03h, counted from 0
+uint8_t video_read_attribute();                          // AH=08h: attribute under the cursor
+void video_load_8x8_font();                              // AX=1112h, BL=0 (block 0)
+uint8_t video_ega_info();                                // AH=12h, BL=10h: BL on return
+void video_alternate_print_screen();                     // AH=12h, BL=20h
+uint8_t video_display_combination();                     // AX=1A00h: AL on return
+void video_beep();                                       // the bell, cursor unmoved
+
+// The BIOS data area at segment 0040h.
+const uint16_t BDA_ROWS_MINUS_ONE = 0x84;
+const uint16_t BDA_VIDEO_FLAGS = 0x87;  // bit 0 set: cursor emulation off
+uint8_t bios_data_read(uint16_t offset);
+void bios_data_write(uint16_t offset, uint8_t value);
+
+// Text cells (character in the low byte, attribute in the high byte) of the
+// display memory at segment:0, counted in cells.
+uint16_t text_cell_read(uint16_t segment, uint16_t index);
+void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell);
+
+uint8_t key_read();             // one code, no echo, no break check
+void wait_ms(uint16_t milliseconds);
+
+// ---- Operating-system side ----
+struct Date {
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+};
+Date read_today();
+
+// Handles are >= 0; a negative value is a failure.
+int16_t file_open_existing(const char* name);  // read and write, binary
+int16_t file_create(const char* name);         // write, binary; truncates or creates
+int16_t file_read(int16_t handle, void* buffer, uint16_t count);    // bytes read, 0 at end
+int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written
+int16_t file_close(int16_t handle);            // 0, or negative if data may be lost
+bool same_file(const char* first, const char* second);  // one file, however spelled
+
+void stdout_write(const char* text);  // a text stream: "\n" becomes the line end
+
+// The one way a program ends: nothing is written, the screen stays as it is.
+[[noreturn]] void end_program(uint8_t status);
+
+// Each program supplies this; the start-up calls it once the console is ready.
+// The count excludes the program's own name.
+int program_main(int count, char** arguments);

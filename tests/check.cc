@@ -1,0 +1,50 @@
+#include "check.h"
+
+#include <cstdio>
+
+static TestCase* first_test;
+static TestCase** last_test = &first_test;
+static bool current_failed;
+static std::string current_context;
+
+void check_context(const std::string& context) { current_context = context; }
+
+void register_test(TestCase* test) {
+    *last_test = test;
+    last_test = &test->next;
+}
+
+void check_failed(const char* file, int line, const std::string& message) {
+    current_failed = true;
+    if (!current_context.empty()) std::printf("  [%s]", current_context.c_str());
+    std::printf("  %s:%d: %s\n", file, line, message.c_str());
+}
+
+// Strings are shown quoted, with control and high bytes escaped.
+std::string show_value(const std::string& value) {
+    std::string out = "\"";
+    for (unsigned char c : value) {
+        char hex[8];
+        if (c == '\\' || c == '"') out += '\\', out += static_cast<char>(c);
+        else if (c >= 32 && c < 127) out += static_cast<char>(c);
+        else std::snprintf(hex, sizeof hex, "\\x%02x", c), out += hex;
+    }
+    return out + "\"";
+}
+
+int main() {
+    int passed = 0, failed = 0;
+    for (TestCase* test = first_test; test; test = test->next) {
+        current_failed = false;
+        current_context.clear();
+        test->run();
+        if (current_failed) {
+            std::printf("FAILED %s\n", test->name);
+            ++failed;
+        } else {
+            ++passed;
+        }
+    }
+    std::printf("%d passed, %d failed\n", passed, failed);
+    return failed ? 1 : 0;
+}

@@ -1,0 +1,161 @@
+#include "harness.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "../console/console.h"
+#include "check.h"
+
+SimMachine& machine() {
+    static SimMachine* shared = [] {
+        void* p = mmap(nullptr, sizeof(SimMachine), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) std::abort();
+        return static_cast<SimMachine*>(p);
+    }();
+    sim = shared;
+    return *shared;
+}
+
+void power_on(Adapter adapter) { sim_power_on(&machine(), adapter); }
+
+static std::string scratch_dir() {
+    char name[] = "/tmp/flip-test-XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    chmod(name, 0777);  // the unprivileged runs write here too
+    return name;
+}
+
+static void write_file(const std::string& path, const std::string& data) {
+    std::ofstream f(path, std::ios::binary);
+    f << data;
+}
+
+static std::string read_file(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string make_board(const std::vector<BoardFile>& files) {
+    std::string dir = scratch_dir();
+    for (const BoardFile& file : files) {
+        std::string path = dir + "/" + file.name;
+        write_file(path, file.data);
+        chmod(path.c_str(), file.read_only ? 0444 : 0666);
+    }
+    return dir;
+}
+
+std::vector<BoardFile> board_files(const std::string& dir) {
+    std::vector<BoardFile> files;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        std::string path = dir + "/" + name;
+        stat(path.c_str(), &st);
+        files.push_back({name, read_file(path), (st.st_mode & 0222) == 0});
+    }
+    if (d) closedir(d);
+    std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    return files;
+}
+
+RunResult run_program(const std::string& dir, const std::vector<std::string>& arguments, bool unprivileged) {
+    machine();
+    std::string out_path = scratch_dir() + "/stdout";
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
+        if (unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        static std::vector<char*> argv;
+        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        program_start(static_cast<int>(arguments.size()), argv.data());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    RunResult result;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.out = read_file(out_path);
+    return result;
+}
+
+Screen live_screen() {
+    SimMachine& m = machine();
+    uint32_t base = m.mode == 7 ? 0 : 0x8000;
+    return Screen{sim_rows(&m), m.columns, &m.memory[base], m.cursor_column + 1, m.cursor_row + 1};
+}
+
+Screen wait_screen(int wait) {
+    SimMachine& m = machine();
+    if (wait >= m.wait_count) std::abort();
+    const SimWait& w = m.waits[wait];
+    return Screen{w.rows, w.columns, w.page, w.cursor_column + 1, w.cursor_row + 1};
+}
+
+std::vector<std::string> screen_text(const Screen& screen) {
+    std::vector<std::string> rows;
+    for (int r = 0; r < screen.rows; ++r) {
+        std::string text;
+        for (int c = 0; c < screen.columns; ++c) text += static_cast<char>(screen.cells[(r * screen.columns + c) * 2]);
+        text.erase(text.find_last_not_of(' ') + 1);
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+uint8_t attribute_at(const Screen& screen, int column, int row) {
+    return screen.cells[((row - 1) * screen.columns + column - 1) * 2 + 1];
+}
+
+void fill_screen(const std::vector<std::string>& rows, uint8_t attribute) {
+    SimMachine& m = machine();
+    for (int r = 0; r < sim_rows(&m); ++r)
+        for (int c = 0; c < m.columns; ++c) {
+            char ch = r < int(rows.size()) && c < int(rows[r].size()) ? rows[r][c] : ' ';
+            sim_set_cell(&m, r, c, static_cast<uint8_t>(ch) | attribute << 8);
+        }
+}
+
+void check_screen(const char* file, int line, const Screen& screen, const std::vector<std::string>& expected,
+                  const std::vector<AttributeRun>& runs, uint8_t other) {
+    std::vector<std::string> actual = screen_text(screen);
+    std::vector<std::string> want = expected;
+    want.resize(actual.size());
+    std::ostringstream report;
+    for (size_t r = 0; r < actual.size(); ++r)
+        if (want[r] != actual[r])
+            report << "\n    row " << r + 1 << " expected |" << want[r] << "|\n           actual   |" << actual[r] << "|";
+    if (expected.size() > actual.size()) report << "\n    expected " << expected.size() << " rows";
+    for (int r = 1; r <= int(actual.size()); ++r)
+        for (int c = 1; c <= screen.columns; ++c) {
+            uint8_t want_attribute = other;
+            for (const AttributeRun& run : runs)
+                if (run.row == r && c >= run.first && c <= run.last) want_attribute = run.attribute;
+            uint8_t got = attribute_at(screen, c, r);
+            if (got != want_attribute) {
+                char text[96];
+                std::snprintf(text, sizeof text, "\n    attribute at column %d, row %d: expected %02X, actual %02X", c, r,
+                              want_attribute, got);
+                report << text;
+                r = 1000;  // the first difference says enough
+                break;
+            }
+        }
+    if (!report.str().empty()) check_failed(file, line, "screen differs:" + report.str());
+}

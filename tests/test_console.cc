@@ -1,0 +1,227 @@
+// The console and the command-tail splitter, run in-process on the simulated PC.
+#include <string>
+#include <vector>
+
+#include "../console/console.h"
+#include "../pcsim/pcsim.h"
+#include "../platform/command_tail.h"
+#include "check.h"
+
+static SimMachine pc;
+
+static void start(Adapter adapter) {
+    sim = &pc;
+    sim_power_on(&pc, adapter);
+    console_start();
+}
+
+static std::string row_text(int row) {  // from 1, trailing blanks cut
+    std::string text;
+    for (int c = 0; c < pc.columns; ++c) text += static_cast<char>(sim_cell(&pc, row - 1, c) & 0xFF);
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+static uint8_t attribute(int column, int row) { return sim_cell(&pc, row - 1, column - 1) >> 8; }
+
+TEST(formatter_shows_literals_and_arguments_as_text) {
+    struct Case {
+        const char* format;
+        const char* argument;
+        const char* shown;
+    } cases[] = {
+        {"plain text", nullptr, "plain text"},
+        {"Could NOT open %s", "PRELOG.BBS", "Could NOT open PRELOG.BBS"},
+        {"[%s]", "50%s of %d", "[50%s of %d]"},  // an argument is never read as a format
+        {"[%s]", "", "[]"},
+        {"%s", nullptr, "(null)"},
+        {"100%%", nullptr, "100%"},
+        {"odd %q here", nullptr, "odd %q here"},
+        {"ends in %", nullptr, "ends in %"},
+    };
+    for (const Case& c : cases) {
+        start(Adapter::VGA);
+        console_print(c.format, c.argument);
+        CHECK_EQ(std::string(c.shown), row_text(1));
+        CHECK_EQ(int(std::string(c.shown).size()), int(pc.cursor_column));
+    }
+    start(Adapter::VGA);
+    console_print("%c%c", 'o', 'k');
+    CHECK_EQ(std::string("ok"), row_text(1));
+}
+
+TEST(control_bytes_move_the_cursor_as_a_terminal_does) {
+    struct Case {
+        const char* text;
+        const char* row1;
+        const char* row2;
+        int column, row, bells;  // cursor afterwards, from 1
+    } cases[] = {
+        {"ab\bc", "ac", "", 3, 1, 0},
+        {"\b\bx", "x", "", 2, 1, 0},          // not past column 1
+        {"abc\b\b", "abc", "", 2, 1, 0},      // erases nothing
+        {"ab\rX", "Xb", "", 2, 1, 0},
+        {"ab\ncd", "ab", "  cd", 5, 2, 0},    // same column, one row down
+        {"ab\r\ncd", "ab", "cd", 3, 2, 0},
+        {"a\ab", "ab", "", 3, 1, 1},          // the bell rings and moves nothing
+        {"a\tb\x1a", "a\tb\x1a", "", 5, 1, 0},  // other control bytes show as glyphs
+    };
+    for (const Case& c : cases) {
+        start(Adapter::VGA);
+        console_print(c.text);
+        CHECK_EQ(std::string(c.row1), row_text(1));
+        CHECK_EQ(std::string(c.row2), row_text(2));
+        CHECK_EQ(c.column, pc.cursor_column + 1);
+        CHECK_EQ(c.row, pc.cursor_row + 1);
+        CHECK_EQ(c.bells, pc.bells);
+    }
+}
+
+TEST(text_wraps_past_the_last_column_and_scrolls_below_the_last_row) {
+    for (Adapter adapter : {Adapter::VGA, Adapter::EGA}) {
+        start(adapter);
+        // A tall screen wraps and scrolls on its own row count.
+        video_load_8x8_font();
+        console_start();
+        const int rows = adapter == Adapter::VGA ? 50 : 43;
+        CHECK_EQ(rows, int(console.rows));
+
+        std::string full(80, 'x');
+        console_print(full.c_str());
+        CHECK_EQ(0, int(pc.cursor_column));  // ending in the last column: next row
+        CHECK_EQ(1, int(pc.cursor_row));
+
+        move_cursor(1, 2);
+        console_print("second");
+        move_cursor(75, rows);
+        set_text_color(14);
+        console_print("bottom|next");  // wraps below the last row: one scroll
+        CHECK_EQ(std::string("second"), row_text(1));  // the first row scrolled off the top
+        CHECK_EQ(std::string(74, ' ') + "bottom", row_text(rows - 1));
+        CHECK_EQ(std::string("|next"), row_text(rows));
+        CHECK_EQ(0x0E, int(attribute(80, rows)));  // the new row is blank in the current attribute
+        CHECK_EQ(6, pc.cursor_column + 1);
+        CHECK_EQ(rows, pc.cursor_row + 1);
+
+        move_cursor(3, rows);
+        console_print("\nlast");  // a line feed on the last row scrolls too
+        CHECK_EQ(std::string("|next"), row_text(rows - 1));
+        CHECK_EQ(std::string("  last"), row_text(rows));  // the same column, one row down
+    }
+}
+
+TEST(move_cursor_ignores_positions_off_the_screen) {
+    start(Adapter::VGA);
+    move_cursor(7, 9);
+    const int off[][2] = {{0, 5}, {5, 0}, {81, 1}, {1, 26}, {0, 0}, {255, 255}};
+    for (const auto& p : off) {
+        move_cursor(p[0], p[1]);
+        CHECK_EQ(6, int(pc.cursor_column));
+        CHECK_EQ(8, int(pc.cursor_row));
+    }
+    move_cursor(80, 25);
+    CHECK_EQ(79, int(pc.cursor_column));
+    CHECK_EQ(24, int(pc.cursor_row));
+}
+
+TEST(startup_attribute_comes_from_the_cell_under_the_cursor_blink_cleared) {
+    sim = &pc;
+    sim_power_on(&pc, Adapter::VGA);
+    pc.cursor_row = 3;
+    pc.cursor_column = 10;
+    sim_set_cell(&pc, 3, 10, 'A' | 0x9E << 8);  // blinking yellow on blue
+    console_start();
+    CHECK_EQ(0x1E, int(console.startup_attribute));
+    CHECK_EQ(0x1E, int(console.current_attribute));
+
+    set_text_color(15);
+    CHECK_EQ(0x1F, int(console.current_attribute));  // background kept
+    set_text_color(0x8C);
+    CHECK_EQ(0x9C, int(console.current_attribute));  // blink follows the colour's bit 7
+    set_text_background(0x0A);
+    CHECK_EQ(0xAC, int(console.current_attribute));  // bits 0-2 only; foreground and blink kept
+    set_text_color(7);
+    clear_screen();
+    CHECK_EQ(0x27, int(attribute(1, 1)));
+    CHECK_EQ(0x27, int(attribute(80, 25)));
+    CHECK_EQ(0, pc.cursor_row + pc.cursor_column);
+}
+
+TEST(mode_reading_infers_the_tall_mode_from_the_row_byte_on_ega_and_vga_only) {
+    struct Case {
+        const char* name;
+        Adapter adapter;
+        uint8_t mode;
+        bool tall_font;
+        uint8_t row_byte;  // 0: as the adapter left it
+        uint16_t console_mode;
+        int rows;
+        uint16_t segment;
+    } cases[] = {
+        {"VGA 25", Adapter::VGA, 3, false, 0, MODE_COLOR_80, 25, COLOR_TEXT_SEGMENT},
+        {"VGA 50", Adapter::VGA, 3, true, 0, MODE_TALL_80, 50, COLOR_TEXT_SEGMENT},
+        {"EGA 43", Adapter::EGA, 3, true, 0, MODE_TALL_80, 43, COLOR_TEXT_SEGMENT},
+        {"VGA 28 rows", Adapter::VGA, 3, false, 27, MODE_TALL_80, 28, COLOR_TEXT_SEGMENT},
+        {"CGA", Adapter::CGA, 3, false, 0, MODE_COLOR_80, 25, COLOR_TEXT_SEGMENT},
+        {"CGA, stray row byte", Adapter::CGA, 3, false, 49, MODE_COLOR_80, 25, COLOR_TEXT_SEGMENT},
+        {"MDA", Adapter::MDA, 7, false, 0, MODE_MONO_80, 25, MONO_TEXT_SEGMENT},
+        {"VGA mode 7, 8x8 set", Adapter::VGA, 7, true, 0, MODE_MONO_80, 25, MONO_TEXT_SEGMENT},
+    };
+    for (const Case& c : cases) {
+        sim = &pc;
+        sim_power_on(&pc, c.adapter);
+        video_set_mode(c.mode);
+        if (c.tall_font) video_load_8x8_font();
+        if (c.row_byte) pc.bda[BDA_ROWS_MINUS_ONE] = c.row_byte;
+        console_start();
+        CHECK_EQ(c.console_mode, console.mode);
+        CHECK_EQ(c.rows, int(console.rows));
+        CHECK_EQ(80, int(console.columns));
+        CHECK_EQ(c.segment, console.segment);
+        if (console.mode != c.console_mode) check_failed(__FILE__, __LINE__, c.name);
+    }
+}
+
+TEST(command_tail_splits_at_blanks_and_tabs_and_honours_quotes) {
+    struct Case {
+        const char* tail;
+        std::vector<std::string> words;
+    } cases[] = {
+        {"", {}},
+        {" \t  \t", {}},
+        {" PRELOG.BBS", {"PRELOG.BBS"}},
+        {"  a   b\tc ", {"a", "b", "c"}},
+        {" \"MY FILE.BBS\"", {"MY FILE.BBS"}},
+        {" a\"b c\"d", {"a", "b c", "d"}},  // a quote ends the word being collected
+        {" \"\"", {}},                      // empty quotes are no argument
+        {" \"\" x \"\"", {"x"}},
+        {" a\\\"b", {"a\"b"}},              // backslash before a quote: a literal quote
+        {" \"a \\\" b\"", {"a \" b"}},
+        {" C:\\BOARD\\X.BBS", {"C:\\BOARD\\X.BBS"}},  // other backslashes stay
+        {" \"open to the end", {"open to the end"}},
+        {" A\rB", {"A"}},                   // the tail ends at its carriage return
+    };
+    for (const Case& c : cases) {
+        char storage[ARGUMENT_STORAGE_SIZE];
+        char* arguments[MAX_ARGUMENTS];
+        int count = split_command_tail(c.tail, static_cast<uint16_t>(std::string(c.tail).size()), storage, arguments);
+        std::vector<std::string> words(arguments, arguments + count);
+        CHECK_EQ(c.words.size(), words.size());
+        for (size_t i = 0; i < words.size() && i < c.words.size(); ++i) CHECK_EQ(c.words[i], words[i]);
+    }
+}
+
+TEST(command_tail_holds_its_limits) {
+    char storage[ARGUMENT_STORAGE_SIZE];
+    char* arguments[MAX_ARGUMENTS];
+    CHECK_EQ(1, split_command_tail(" abcdef", 4, storage, arguments));  // the length bounds it
+    CHECK_EQ(std::string("abc"), std::string(arguments[0]));
+
+    // The most words and bytes a 127-character tail can give, with more beyond it.
+    std::string dense;
+    while (dense.size() < 200) dense += "a\"";
+    CHECK_EQ(64, split_command_tail(dense.c_str(), static_cast<uint16_t>(dense.size()), storage, arguments));
+    std::string blanks;
+    while (blanks.size() < 200) blanks += "ab ";
+    CHECK_EQ(43, split_command_tail(blanks.c_str(), static_cast<uint16_t>(blanks.size()), storage, arguments));
+    CHECK_EQ(std::string("a"), std::string(arguments[42]));
+}
