@@ -19,6 +19,12 @@ uint8_t sim_rows(const SimMachine* m) {
 
 static uint32_t display_base(const SimMachine* m) { return m->mode == 7 ? 0 : 0x8000; }
 
+bool sim_cursor_visible(const SimMachine* m) {
+    if (m->cursor_first & 0x20 || m->cursor_first >= m->char_height) return false;
+    // An EGA wraps a cursor whose end lies above its start; a VGA shows none.
+    return m->adapter != Adapter::VGA || m->cursor_first <= m->cursor_last;
+}
+
 uint16_t sim_cell(const SimMachine* m, uint8_t row, uint8_t column) {
     uint32_t at = display_base(m) + (row * m->columns + column) * 2u;
     return static_cast<uint16_t>(m->memory[at] | m->memory[at + 1] << 8);
@@ -96,9 +102,12 @@ uint8_t video_read_attribute() { return static_cast<uint8_t>(sim_cell(sim, sim->
 
 void video_load_8x8_font() {
     if (!has_ega(sim)) return;
-    // The layout follows the new character height; memory and cursor stay.
+    // The layout follows the new character height; memory and cursor position
+    // stay. The BIOS reprograms the cursor to start at bytes/char - 2, end 0.
     sim->char_height = 8;
     sim->bda[BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(sim_rows(sim) - 1);
+    sim->cursor_first = 6;
+    sim->cursor_last = 0;
 }
 
 uint8_t video_ega_info() { return has_ega(sim) ? 0x03 : 0x10; }

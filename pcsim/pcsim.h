@@ -56,5 +56,7 @@ extern SimMachine* sim;
 void sim_power_on(SimMachine* machine, Adapter adapter);
 // What the adapter shows now, from its scan lines and character height.
 uint8_t sim_rows(const SimMachine* machine);
+// Whether the cursor shape shows on the adapter's character cell.
+bool sim_cursor_visible(const SimMachine* machine);
 uint16_t sim_cell(const SimMachine* machine, uint8_t row, uint8_t column);  // from 0
 void sim_set_cell(SimMachine* machine, uint8_t row, uint8_t column, uint16_t cell);
