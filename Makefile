@@ -24,8 +24,27 @@ ifneq ($(ROWSY),)
 TESTS += $(HOST)/test_rowsy
 endif
 
-.PHONY: all test unit-test m16-check clean
-all: $(TESTS) m16-check
+DOS := build/dos
+DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns
+DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/memory.cc
+dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
+DOS_LINK = $(CXX) -m16 -nostdlib -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
+
+.PHONY: all test unit-test m16-check dos clean
+all: $(TESTS) m16-check dos
+dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
+
+$(DOS)/obj/%.cc.o: %.cc
+	@mkdir -p $(dir $@)
+	$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
+$(DOS)/obj/%.S.o: %.S
+	@mkdir -p $(dir $@)
+	$(CXX) -m16 -c $< -o $@
+
+$(DOS)/DATEFLIP.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(DATEFLIP)) dos/dos.ld
+	$(DOS_LINK) -o $@ $(filter %.o,$^)
+$(DOS)/ROWSY.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(ROWSY)) dos/dos.ld
+	$(DOS_LINK) -o $@ $(filter %.o,$^)
 
 $(OBJ)/%.o: %.cc
 	@mkdir -p $(dir $@)

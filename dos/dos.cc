@@ -1,0 +1,79 @@
+// Operating-system side on MS-DOS through int 21h, and the start-up that
+// hands the command tail to the splitter. Code, data and stack share one
+// segment, which is also the PSP's (the tiny model).
+#include "../console/console.h"
+#include "../platform/command_tail.h"
+#include "../platform/platform.h"
+
+Date read_today() {
+    uint16_t ax = 0x2A00, cx, dx;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=d"(dx) : : "cc");
+    return Date{cx, static_cast<uint8_t>(dx >> 8), static_cast<uint8_t>(dx)};
+}
+
+// A DOS call with DS:DX at a name or buffer; the carry flag says it failed.
+static int16_t dos_call(uint16_t ax, uint16_t bx, uint16_t cx, const void* dx) {
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "b"(bx), "c"(cx), "d"(dx) : "memory");
+    return failed ? -1 : static_cast<int16_t>(ax);
+}
+
+int16_t file_open_existing(const char* name) { return dos_call(0x3D02, 0, 0, name); }  // read/write: a read-only file fails
+
+int16_t file_create(const char* name) { return dos_call(0x3C00, 0, 0, name); }  // CX=0: an ordinary file
+
+int16_t file_read(int16_t handle, void* buffer, uint16_t count) { return dos_call(0x3F00, handle, count, buffer); }
+
+int16_t file_write(int16_t handle, const void* buffer, uint16_t count) {
+    return dos_call(0x4000, handle, count, buffer);
+}
+
+int16_t file_close(int16_t handle) { return dos_call(0x3E00, handle, 0, nullptr) < 0 ? -1 : 0; }
+
+// The canonical name (AH=60h): drive, full path, upper case.
+static bool canonical_name(const char* name, char (&full)[128]) {
+    uint16_t ax = 0x6000;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "S"(name), "D"(full) : "memory");
+    return !failed;
+}
+
+bool same_file(const char* first, const char* second) {
+    static char a[128], b[128];
+    if (!canonical_name(first, a) || !canonical_name(second, b)) return false;
+    for (int i = 0; i < 128; ++i) {
+        if (a[i] != b[i]) return false;
+        if (!a[i]) return true;
+    }
+    return true;
+}
+
+void stdout_write(const char* text) {
+    // A text stream: each "\n" goes out as CR LF.
+    char chunk[64];
+    uint16_t used = 0;
+    for (;; ++text) {
+        if (*text == '\n') chunk[used++] = '\r';
+        if (*text) chunk[used++] = *text;
+        if (!*text || used >= sizeof chunk - 1) {
+            dos_call(0x4000, 1, used, chunk);
+            used = 0;
+        }
+        if (!*text) return;
+    }
+}
+
+void end_program(uint8_t status) {
+    asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | status)));
+    __builtin_unreachable();
+}
+
+extern "C" const char psp_command_tail[];  // PSP:0080h, a length byte and the tail
+
+extern "C" [[noreturn]] void dos_main() {
+    static char storage[ARGUMENT_STORAGE_SIZE];
+    static char* arguments[MAX_ARGUMENTS];
+    int count = split_command_tail(psp_command_tail + 1, static_cast<uint8_t>(psp_command_tail[0]), storage,
+                                   arguments);
+    program_start(count, arguments);
+}

@@ -1,0 +1,42 @@
+/* A tiny-model MZ executable: a 32-byte header, then an image that DOS loads
+   right behind the PSP. CS and SS are given as FFF0h, so that after DOS adds
+   the load segment they equal the PSP, as in a .COM; code starts at 100h. */
+OUTPUT_FORMAT(binary)
+ENTRY(_start)
+SECTIONS
+{
+    psp_command_tail = 0x80;
+    .header 0 : AT(0) {
+        SHORT(0x5A4D)                                   /* "MZ" */
+        SHORT(__file_size % 512)                        /* bytes in the last page */
+        SHORT((__file_size + 511) / 512)                /* pages of 512 bytes */
+        SHORT(0)                                        /* relocations */
+        SHORT(2)                                        /* header paragraphs */
+        SHORT(__extra_paragraphs)                       /* minimum allocation */
+        SHORT(__extra_paragraphs)                       /* maximum allocation */
+        SHORT(0xFFF0)                                   /* SS */
+        SHORT(0xFFFE)                                   /* SP: the top of the segment */
+        SHORT(0)                                        /* checksum */
+        SHORT(0x0100)                                   /* IP */
+        SHORT(0xFFF0)                                   /* CS */
+        SHORT(0x1C)                                     /* relocation table */
+        SHORT(0)                                        /* overlay */
+        LONG(0)
+    }
+    .text 0x100 : AT(32) {
+        KEEP(*(.startup))
+        *(.text .text.*)
+        *(.rodata .rodata.*)
+        *(.data .data.*)
+    }
+    __image_end = .;
+    .bss (NOLOAD) : {
+        __bss_start = .;
+        *(.bss .bss.*) *(COMMON)
+        __bss_end = .;
+    }
+    __file_size = 32 + __image_end - 0x100;
+    /* The rest of the 64 KB segment: data, then the stack. */
+    __extra_paragraphs = (0x10000 - __image_end + 15) / 16;
+    /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
+}
