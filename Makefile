@@ -2,7 +2,7 @@
 # make test     builds and runs every test
 CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
-HOST_FLAGS := -std=c++17 $(WARNINGS) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+HOST_FLAGS = $(HOST_STD) $(WARNINGS) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
 # The shared code also builds as freestanding 16-bit code for DOS (386 or later).
 M16_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic
@@ -15,6 +15,7 @@ PCSIM := pcsim/machine.cc pcsim/clock.cc
 POSIX_FILES := posix/files.cc
 SHARED := $(CONSOLE) $(START) $(DATEFLIP) $(ROWSY)
 
+SCENARIO_TESTS := tests/check.cc tests/harness.cc tests/scenarios.cc tests/sim_scenarios.cc
 HOST := build/host
 OBJ := $(HOST)/obj
 host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
@@ -29,6 +30,19 @@ DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-dis
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/memory.cc
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
 DOS_LINK = $(CXX) -m16 -nostdlib -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
+
+# Helpers of the DOSBox suite, built the same way.
+HELPER_COMMON := $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) dos/test_services.cc tests/dos/helper.cc)
+define helper_rule
+$(DOS)/helpers/$(1).EXE: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(2).cc.o dos/dos.ld
+	@mkdir -p $$(dir $$@)
+	$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
+HELPER_EXES += $(DOS)/helpers/$(1).EXE
+endef
+$(eval $(call helper_rule,SETDATE,setdate))
+$(eval $(call helper_rule,SCRPREP,scrprep))
+$(eval $(call helper_rule,SCRDUMP,scrdump))
+$(eval $(call helper_rule,LASTERR,lasterr))
 
 .PHONY: all test unit-test m16-check dos clean
 all: $(TESTS) m16-check dos
@@ -46,6 +60,8 @@ $(DOS)/DATEFLIP.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(DA
 $(DOS)/ROWSY.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(ROWSY)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
 
+HOST_STD := -std=c++17
+$(OBJ)/tests/%.o: HOST_STD := -std=c++20
 $(OBJ)/%.o: %.cc
 	@mkdir -p $(dir $@)
 	$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
@@ -54,11 +70,11 @@ $(HOST)/test_console: $(call host_objects,$(CONSOLE) $(PCSIM) $(POSIX_FILES) tes
 	$(CXX) $(HOST_FLAGS) $^ -o $@
 
 $(HOST)/test_dateflip: $(call host_objects,$(CONSOLE) $(START) $(DATEFLIP) $(PCSIM) $(POSIX_FILES) \
-                          tests/check.cc tests/harness.cc tests/test_dateflip.cc)
+                          $(SCENARIO_TESTS) tests/test_dateflip.cc)
 	$(CXX) $(HOST_FLAGS) $^ -o $@
 
 $(HOST)/test_rowsy: $(call host_objects,$(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
-                       tests/check.cc tests/harness.cc tests/test_rowsy.cc)
+                       $(SCENARIO_TESTS) tests/test_rowsy.cc)
 	$(CXX) $(HOST_FLAGS) $^ -o $@
 
 # Every shared source compiled as 16-bit freestanding code, so a break shows at once.

@@ -30,7 +30,11 @@ static void tall_switch() {
     if (video_ega_info() == NO_EGA) return;
     video_load_8x8_font();
     video_alternate_print_screen();
-    if (video_display_combination() == VGA_PRESENT) return;
+    if (video_display_combination() == VGA_PRESENT) {
+        // The load leaves the cursor below the 8-line cell, where a VGA shows none.
+        video_set_cursor_shape(6, 7);
+        return;
+    }
     // An EGA BIOS would remap the cursor for its 14-line cell.
     bios_data_write(BDA_VIDEO_FLAGS, bios_data_read(BDA_VIDEO_FLAGS) | CURSOR_EMULATION_OFF);
     video_set_cursor_shape(6, 0);

@@ -8,6 +8,8 @@
 #include "../dateflip/dateflip.h"
 #include "check.h"
 #include "harness.h"
+#include "scenarios.h"
+#include "sim_scenarios.h"
 
 static const std::string HINT = "\n\nType: DATEFLIP for help on this program.\n";
 static const std::vector<std::string> COMPLETE = {"", "COMPLETE!  The files have been processed."};
@@ -61,33 +63,6 @@ static void check_warned(const RunResult& run, const std::string& warning, uint8
     CHECK_EQ(5, int(machine().waits[machine().wait_count - 1].milliseconds));
 }
 
-TEST(the_first_candidate_that_opens_is_copied_over_the_target) {
-    struct Case {
-        const char* name;
-        std::vector<BoardFile> files;
-        std::string copied;
-    } cases[] = {
-        {"all three", {DATED, ANNUAL, GENERAL, OLD_TARGET}, DATED.data},
-        {"annual and general", {ANNUAL, GENERAL, OLD_TARGET}, ANNUAL.data},
-        {"general only", {GENERAL, OLD_TARGET}, GENERAL.data},
-        {"dated and general", {DATED, GENERAL}, DATED.data},
-        {"another year's dated file", {{"09201994.DF", "last year"}, GENERAL}, GENERAL.data},
-        {"read-only dated file", {{DATED.name, DATED.data, true}, ANNUAL, GENERAL, OLD_TARGET}, ANNUAL.data},
-    };
-    for (const Case& c : cases) {
-        check_context(c.name);
-        boot();
-        std::string board = make_board(c.files);
-        RunResult run = run_program(board, {"PRELOG.BBS"}, true);
-        check_completed(run);
-        std::vector<BoardFile> expected = c.files;
-        BoardFile target{"PRELOG.BBS", c.copied};
-        if (expected.back().name == "PRELOG.BBS") expected.back() = target;
-        else expected.push_back(target);
-        check_files(expected, board_files(board));
-    }
-}
-
 TEST(missing_candidates_are_noted_over_the_startup_screen) {
     // Rows 2 to 4 keep what stood behind each note.
     std::vector<std::string> before = {PROMPT[0], "row two text", "row three text", "row four text", "row five"};
@@ -108,35 +83,15 @@ TEST(missing_candidates_are_noted_over_the_startup_screen) {
     check_files({}, board_files(board));  // and a missing one is not created
 }
 
-TEST(the_startup_background_shows_through_the_completion_screen) {
-    boot(0x9E);  // blinking yellow on blue
-    std::string board = make_board({GENERAL});
-    check_completed(run_program(board, {"PRELOG.BBS"}), 0x1E);
-}
-
-TEST(a_target_that_cannot_be_opened_is_reported_and_nothing_changes) {
-    struct Case {
-        std::string target;
-        std::vector<BoardFile> files;
-    } cases[] = {
-        {"PRELOG.BBS", {GENERAL, {OLD_TARGET.name, OLD_TARGET.data, true}}},
-        {"NODIR/PRELOG.BBS", {GENERAL}},
-    };
-    for (const Case& c : cases) {
-        boot();
-        std::string board = make_board(c.files);
-        RunResult run = run_program(board, {c.target}, true);
-        check_warned(run, "WARNING! Could NOT open " + c.target);
-        CHECK_EQ(1, machine().wait_count);
-        check_files(c.files, board_files(board));
-    }
-
+TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
     // Past 56 characters the warning runs on into row 3.
     boot();
     std::string long_name(60, 'N');
     std::string board = make_board({GENERAL});
     mkdir((board + "/" + long_name).c_str(), 0777);
     check_warned(run_program(board, {long_name}), "WARNING! Could NOT open " + long_name);
+    CHECK_EQ(1, machine().wait_count);
+    check_files({GENERAL, {long_name, ""}}, board_files(board));
 }
 
 TEST(a_name_too_long_for_the_buffer_is_refused_whole) {
@@ -155,27 +110,6 @@ TEST(a_name_too_long_for_the_buffer_is_refused_whole) {
     board = make_board({GENERAL});
     check_completed(run_program(board, {cut.name}));
     check_files({{cut.name, GENERAL.data}, GENERAL}, board_files(board));
-}
-
-TEST(the_copy_is_binary_and_exact_in_length) {
-    std::string binary = std::string("line\r\nbare\rfeed\n\x1a after eof\0zero\xff", 33);
-    std::string block(4096, 'b'), block_and_one = block + "!";
-    for (size_t i = 0; i < block.size(); ++i) block[i] = static_cast<char>(i * 7);
-    struct Case {
-        std::string source, old_target;
-    } cases[] = {
-        {binary, OLD_TARGET.data},
-        {"", OLD_TARGET.data},
-        {block, ""},
-        {block_and_one, std::string(10000, 'z')},  // a longer old target is cut to the new length
-        {"short", std::string(10000, 'z')},
-    };
-    for (const Case& c : cases) {
-        boot();
-        std::string board = make_board({{"GENERAL.DF", c.source}, {"PRELOG.BBS", c.old_target}});
-        check_completed(run_program(board, {"PRELOG.BBS"}));
-        check_files({{"GENERAL.DF", c.source}, {"PRELOG.BBS", c.source}}, board_files(board));
-    }
 }
 
 TEST(a_target_that_is_the_source_itself_is_left_whole) {
@@ -203,64 +137,6 @@ TEST(a_failed_write_is_reported_not_passed_off_as_done) {
     check_files({GENERAL}, board_files(board));
 }
 
-static const std::vector<std::string> PAGE_1 = {
-    "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick",
-    "",
-    "Usage: DATEFLIP [Replace file]  (i.e.  DATEFLIP PRELOG.BBS)",
-    "",
-    "  Date Flip is a program originally designed as a holiday program. It will",
-    "copy a a file to the file you specify on any given day. If the current date",
-    "is 09/20/95 then the program will copy over a file called 09201995.DF to",
-    "the file you specify. if no specific file exist for that year, only for that",
-    "date such as 0920DISP.DF then that file will be copied over. The program",
-    "looks for files that match the specific date. If you want to display a file",
-    "on 11/20 of every year, then name your display file as 1120DISP.DF If you",
-    "want to display a file on July 4th of 1996 Only, then name your file as",
-    "07041996.DF  That file will be displayed that ONE time, on THAT year, and",
-    "that is it. A General screen of GENERAL.DF is used for all other days of",
-    "the year.",
-    "",
-    "  This type of file convention makes it very easy to add holidays of your",
-    "choice very VERY easily. Simply create the display file in the correct form",
-    "as described above. You will notice that I have already made a few of the",
-    "most common holidays to get you started. Delete or add as you see fit.",
-    "",
-    "PRESS ANY KEY TO CONTINUE",
-};
-
-static const std::vector<std::string> PAGE_2 = {
-    "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick",
-    "",
-    "  All the DATEFLIP files need to be in the same directory that already",
-    "contains the rest of your display files (HELLO1.BBS, PRELOG.BBS, GOODBYE.BBS)",
-    "Simply copy DATEFLIP.EXE and *.DF into this directory and you are set.",
-    "Your call to DATEFLIP must first change to that directory. The only other",
-    "thing for you to remember is that you must include the file that you want",
-    "DATEFLIP to replace, such as PRELOG.BBS",
-    "",
-    "  The beauty of this program is this. It dosn't have to be used as any kind",
-    "of graphics program. You can use it to change executable files on a specific",
-    "date. Simply make all your DF files a executable file with a DF extension,",
-    "and specify a executable file as the one to be replaced.",
-    "",
-    "  Date Flip is one of the Tarnwick Utilities, which can be downloaded from",
-    "The Tarnwick BBS  614-555-0142  2400-28.8",
-    "Call in any time and grab the rest of the pack.",
-    "",
-    "Morwen Tarnwick",
-    "1428 Lantern Hill Road",
-    "Millbrook Falls, OH 43999",
-    "Internet: morwen@tarnwick.example.org",
-};
-
-// The page is cleared in light blue on black; its text rows are light grey.
-static std::vector<AttributeRun> page_colours(const std::vector<std::string>& page) {
-    std::vector<AttributeRun> runs = {{1, 1, int(page[0].size()), 0x09}};
-    for (size_t i = 1; i < page.size(); ++i)
-        if (!page[i].empty()) runs.push_back({int(i) + 1, 1, int(page[i].size()), 0x07});
-    return runs;
-}
-
 TEST(help_pages_for_any_other_argument_count) {
     struct Case {
         std::vector<std::string> arguments;
@@ -284,10 +160,10 @@ TEST(help_pages_for_any_other_argument_count) {
         CHECK_EQ(1, m.keys_read);
         CHECK_EQ(1, m.wait_count);
         CHECK(m.waits[0].for_key);
-        CHECK_SCREEN(wait_screen(0), PAGE_1, page_colours(PAGE_1), 0x09);
+        CHECK_SCREEN(wait_screen(0), DATEFLIP_PAGE_1, dateflip_page_colours(DATEFLIP_PAGE_1), 0x09);
         CHECK_EQ(26, wait_screen(0).cursor_column);
         CHECK_EQ(22, wait_screen(0).cursor_row);
-        CHECK_SCREEN(live_screen(), PAGE_2, page_colours(PAGE_2), 0x09);
+        CHECK_SCREEN(live_screen(), DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
         CHECK_EQ(1, live_screen().cursor_column);
         CHECK_EQ(23, live_screen().cursor_row);
         CHECK_EQ(0, m.date_reads);
@@ -302,7 +178,7 @@ TEST(help_on_a_tall_screen_uses_the_top_rows_only) {
     m.keys[m.key_count++] = ' ';
     run_program(make_board({}), {});
     CHECK_EQ(50, int(sim_rows(&m)));
-    CHECK_SCREEN(live_screen(), PAGE_2, page_colours(PAGE_2), 0x09);
+    CHECK_SCREEN(live_screen(), DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
 }
 
 TEST(date_names_follow_the_clock) {
@@ -333,3 +209,5 @@ TEST(date_names_follow_the_clock) {
     check_completed(run_program(board, {"PRELOG.BBS"}));
     CHECK_EQ(std::string("merry"), board_files(board)[2].data);
 }
+
+TEST(shared_scenarios) { run_sim_scenarios("DATEFLIP"); }

@@ -1,0 +1,39 @@
+#include "test_services.h"
+
+#include "../platform/platform.h"
+
+void dos_set_date(uint16_t year, uint8_t month, uint8_t day) {
+    uint16_t ax = 0x2B00;
+    asm volatile("int $0x21" : "+a"(ax) : "c"(year), "d"(static_cast<uint16_t>(month << 8 | day)) : "cc");
+}
+
+uint8_t dos_last_status() {
+    uint16_t ax = 0x4D00;
+    asm volatile("int $0x21" : "+a"(ax) : : "cc");
+    return static_cast<uint8_t>(ax);
+}
+
+void video_load_8x14_font() {
+    uint16_t ax = 0x1111;
+    asm volatile("int $0x10" : "+a"(ax) : "b"(0) : "cx", "dx", "cc", "memory");
+}
+
+void video_select_350_lines() {
+    uint16_t ax = 0x1201, bx = 0x0030;
+    asm volatile("int $0x10" : "+a"(ax), "+b"(bx) : : "cc", "memory");
+}
+
+uint8_t crtc_read(uint8_t index) {
+    uint16_t port = static_cast<uint16_t>(bios_data_read(0x63) | bios_data_read(0x64) << 8);
+    uint8_t value;
+    asm volatile("outb %b0, %w1" : : "a"(index), "d"(port));
+    asm volatile("inb %w1, %b0" : "=a"(value) : "d"(static_cast<uint16_t>(port + 1)));
+    return value;
+}
+
+void video_read_cursor_shape(uint8_t* first, uint8_t* last) {
+    uint16_t ax = 0x0300, cx, dx;
+    asm volatile("int $0x10" : "+a"(ax), "=c"(cx), "=d"(dx) : "b"(0) : "cc");
+    *first = static_cast<uint8_t>(cx >> 8);
+    *last = static_cast<uint8_t>(cx);
+}

@@ -1,0 +1,341 @@
+#include "scenarios.h"
+
+#include <algorithm>
+
+#include "check.h"
+
+static const std::string HINT = "\n\nType: DATEFLIP for help on this program.\n";
+static const std::string COMPLETE = "COMPLETE!  The files have been processed.";
+
+static const BoardFile DATED{"09201995.DF", "dated screen\r\n"};
+static const BoardFile ANNUAL{"0920DISP.DF", "annual screen\r\n"};
+static const BoardFile GENERAL{"GENERAL.DF", "general screen\r\n"};
+static const BoardFile OLD_TARGET{"PRELOG.BBS", "yesterday's logon screen\r\n"};
+
+static BoardFile read_only(BoardFile file) {
+    file.read_only = true;
+    return file;
+}
+
+// The board with `name` holding `data`, added if it was not there.
+static std::vector<BoardFile> with(std::vector<BoardFile> files, const std::string& name, const std::string& data) {
+    for (BoardFile& f : files)
+        if (f.name == name) {
+            f.data = data;
+            return files;
+        }
+    files.push_back({name, data});
+    return files;
+}
+
+static std::string bytes(size_t count, int seed) {
+    std::string data(count, 0);
+    for (size_t i = 0; i < count; ++i) data[i] = static_cast<char>(i * seed + i / 251);
+    return data;
+}
+
+static const std::string BINARY = std::string("line\r\nbare\rfeed\n\x1a after eof\0zero\xff", 33);
+
+const std::vector<Scenario>& scenarios() {
+    using O = Outcome;
+    static const std::vector<Scenario> table = {
+        // DATEFLIP: which candidate is copied.
+        {.name = "dated candidate", .command = "DATEFLIP PRELOG.BBS", .files = {DATED, ANNUAL, GENERAL, OLD_TARGET},
+         .after = with({DATED, ANNUAL, GENERAL, OLD_TARGET}, "PRELOG.BBS", DATED.data)},
+        {.name = "annual candidate", .command = "DATEFLIP PRELOG.BBS", .files = {ANNUAL, GENERAL, OLD_TARGET},
+         .after = with({ANNUAL, GENERAL, OLD_TARGET}, "PRELOG.BBS", ANNUAL.data)},
+        {.name = "general candidate", .command = "DATEFLIP PRELOG.BBS", .files = {GENERAL, OLD_TARGET},
+         .after = with({GENERAL, OLD_TARGET}, "PRELOG.BBS", GENERAL.data)},
+        {.name = "dated file of another year", .command = "DATEFLIP PRELOG.BBS",
+         .files = {{"09201994.DF", "last year"}, GENERAL},
+         .after = with({{"09201994.DF", "last year"}, GENERAL}, "PRELOG.BBS", GENERAL.data)},
+        {.name = "read-only candidate is passed over", .command = "DATEFLIP PRELOG.BBS",
+         .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET},
+         .after = with({DATED, ANNUAL, GENERAL, OLD_TARGET}, "PRELOG.BBS", ANNUAL.data)},
+        {.name = "Christmas every year", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 25},
+         .files = {{"1225DISP.DF", "merry"}, GENERAL}, .after = with({{"1225DISP.DF", "merry"}, GENERAL}, "PRELOG.BBS", "merry")},
+        {.name = "start-up background shows through", .command = "DATEFLIP PRELOG.BBS", .startup = 0x9E,
+         .files = {GENERAL}, .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
+        {.name = "quoted argument", .command = "DATEFLIP \"PRELOG.BBS\"", .files = {GENERAL},
+         .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
+
+        // DATEFLIP: the copy is binary and exact.
+        {.name = "binary copy", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", BINARY}, OLD_TARGET},
+         .after = {{"GENERAL.DF", BINARY}, {"PRELOG.BBS", BINARY}}},
+        {.name = "empty candidate", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", ""}, OLD_TARGET},
+         .after = {{"GENERAL.DF", ""}, {"PRELOG.BBS", ""}}},
+        {.name = "one block", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", bytes(4096, 7)}},
+         .after = {{"GENERAL.DF", bytes(4096, 7)}, {"PRELOG.BBS", bytes(4096, 7)}}},
+        {.name = "a block and a byte over a longer target", .command = "DATEFLIP PRELOG.BBS",
+         .files = {{"GENERAL.DF", bytes(4097, 3)}, {"PRELOG.BBS", std::string(10000, 'z')}},
+         .after = {{"GENERAL.DF", bytes(4097, 3)}, {"PRELOG.BBS", bytes(4097, 3)}}},
+
+        // DATEFLIP: what cannot be done is reported and changes nothing.
+        {.name = "no candidate", .command = "DATEFLIP PRELOG.BBS", .startup = 0x1E, .files = {OLD_TARGET},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT find GENERAL.DF", .after = {OLD_TARGET}},
+        {.name = "no candidate and no target", .command = "DATEFLIP PRELOG.BBS", .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT find GENERAL.DF"},
+        {.name = "read-only target", .command = "DATEFLIP PRELOG.BBS", .files = {GENERAL, read_only(OLD_TARGET)},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS", .after = {GENERAL, OLD_TARGET}},
+        {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS", .after = {GENERAL}},
+        {.name = "full drive", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {{"GENERAL.DF", bytes(30000, 5)}}, .full_drive = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS", .after = {{"GENERAL.DF", bytes(30000, 5)}}},
+
+        // DATEFLIP: a target that is the source, however it is spelled, is left whole.
+        {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL},
+         .after = {GENERAL}},
+        {.name = "same file, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .after = {GENERAL}},
+        {.name = "same file, full path", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .after = {GENERAL}},
+        {.name = "same file, POSIX path", .command = "DATEFLIP ./GENERAL.DF", .runs_on = SIM_ONLY,
+         .files = {GENERAL}, .after = {GENERAL}},
+
+        // DATEFLIP: the hint on the screen when standard output is not redirected.
+        {.name = "hint on the screen", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .files = {GENERAL},
+         .redirected = false, .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
+
+        // DATEFLIP: the help pages.
+        {.name = "help without argument", .command = "DATEFLIP", .files = {GENERAL, OLD_TARGET}, .keys = "\r",
+         .outcome = O::HELP_PAGES, .after = {GENERAL, OLD_TARGET}},
+        {.name = "help with two arguments", .command = "DATEFLIP PRELOG.BBS EXTRA", .startup = 0x1E,
+         .files = {GENERAL, OLD_TARGET}, .keys = "\x1b", .outcome = O::HELP_PAGES, .after = {GENERAL, OLD_TARGET}},
+        {.name = "help: a word and a quoted part are two", .command = "DATEFLIP PRELOG\"BBS\"", .files = {GENERAL},
+         .keys = " ", .outcome = O::HELP_PAGES, .after = {GENERAL}},
+        {.name = "help after Ctrl-C", .command = "DATEFLIP A B C", .files = {GENERAL}, .keys = "\x03",
+         .outcome = O::HELP_PAGES, .after = {GENERAL}},
+        {.name = "help after a key without a character code", .command = "DATEFLIP", .startup = 0x4F,
+         .files = {GENERAL}, .keys = std::string("\0;", 2), .outcome = O::HELP_PAGES, .after = {GENERAL}},
+
+        // ROWSY: the toggle.
+        {.name = "VGA 25 to 50", .command = "ROWSY", .machines = ON_VGA, .outcome = O::TOGGLED,
+         .mode = {50, 49, 3, 0, 6, 7, true}},
+        {.name = "VGA 50 to 25", .command = "ROWSY", .machines = ON_VGA, .start = Start::TALL, .outcome = O::TOGGLED,
+         .mode = {25, 24, 3, 0, 6, 7, false}},
+        {.name = "VGA two runs", .command = "ROWSY", .machines = ON_VGA, .runs = 2, .outcome = O::TOGGLED,
+         .mode = {25, 24, 3, 0, 6, 7, false}},
+        {.name = "VGA three runs", .command = "ROWSY", .machines = ON_VGA, .runs = 3, .outcome = O::TOGGLED,
+         .mode = {50, 49, 3, 0, 6, 7, false}},
+        {.name = "blanks and tabs are no argument", .command = "ROWSY \t \t ", .machines = ON_VGA,
+         .outcome = O::TOGGLED, .mode = {50, 49, 3, 0, 6, 7, true}},
+        {.name = "EGA 25 to 43", .command = "ROWSY", .machines = ON_EGA, .outcome = O::TOGGLED,
+         .mode = {43, 42, 3, 1, 6, 0, true}},
+        {.name = "EGA 43 stays", .command = "ROWSY", .machines = ON_EGA, .runs = 2, .outcome = O::TOGGLED,
+         .mode = {43, 42, 3, 1, 6, 0, true}},
+        {.name = "VGA 43 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_350_LINES_TALL,
+         .outcome = O::TOGGLED, .mode = {43, 42, 3, 0, -1, -1, true}},
+        {.name = "VGA 28 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_8X14,
+         .outcome = O::TOGGLED, .mode = {28, 27, 3, 0, -1, -1, true}},
+        // A CGA or Hercules card keeps no row byte; DOSBox fills one in all the same.
+        {.name = "CGA stays", .command = "ROWSY", .machines = ON_CGA, .outcome = O::TOGGLED,
+         .mode = {25, -1, 3, 0, -1, -1, true}},
+        {.name = "Hercules stays", .command = "ROWSY", .machines = ON_HERCULES, .outcome = O::TOGGLED,
+         .mode = {25, -1, 7, 0, -1, -1, true}},
+        // Mode 7 always reports 25 rows, so every run asks for the tall mode again.
+        {.name = "VGA mode 7", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_7, .runs = 2,
+         .outcome = O::TOGGLED, .mode = {50, 49, 7, 0, 6, 7, true}},
+        // DOSBox shows an EGA's mode 7 at B800 rather than B000.
+        {.name = "EGA mode 7", .command = "ROWSY", .machines = ON_EGA, .runs_on = SIM_ONLY, .start = Start::MODE_7,
+         .runs = 2, .outcome = O::TOGGLED, .mode = {43, 42, 7, 1, 6, 0, true}},
+
+        // ROWSY: any argument asks for help.
+        {.name = "ROWSY help", .command = "ROWSY /?", .outcome = O::ROWSY_HELP},
+        {.name = "ROWSY help, two arguments, blinking blue", .command = "ROWSY a b", .startup = 0x9E,
+         .outcome = O::ROWSY_HELP},
+        {.name = "ROWSY help, empty quotes and a word", .command = "ROWSY \"\" x", .machines = ON_EGA | ON_VGA,
+         .startup = 0x1F, .outcome = O::ROWSY_HELP},
+        {.name = "ROWSY help on 50 rows", .command = "ROWSY help", .machines = ON_VGA, .start = Start::TALL,
+         .outcome = O::ROWSY_HELP},
+    };
+    return table;
+}
+
+const std::vector<std::string> DATEFLIP_PAGE_1 = {
+    "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick",
+    "",
+    "Usage: DATEFLIP [Replace file]  (i.e.  DATEFLIP PRELOG.BBS)",
+    "",
+    "  Date Flip is a program originally designed as a holiday program. It will",
+    "copy a a file to the file you specify on any given day. If the current date",
+    "is 09/20/95 then the program will copy over a file called 09201995.DF to",
+    "the file you specify. if no specific file exist for that year, only for that",
+    "date such as 0920DISP.DF then that file will be copied over. The program",
+    "looks for files that match the specific date. If you want to display a file",
+    "on 11/20 of every year, then name your display file as 1120DISP.DF If you",
+    "want to display a file on July 4th of 1996 Only, then name your file as",
+    "07041996.DF  That file will be displayed that ONE time, on THAT year, and",
+    "that is it. A General screen of GENERAL.DF is used for all other days of",
+    "the year.",
+    "",
+    "  This type of file convention makes it very easy to add holidays of your",
+    "choice very VERY easily. Simply create the display file in the correct form",
+    "as described above. You will notice that I have already made a few of the",
+    "most common holidays to get you started. Delete or add as you see fit.",
+    "",
+    "PRESS ANY KEY TO CONTINUE",
+};
+
+const std::vector<std::string> DATEFLIP_PAGE_2 = {
+    "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick",
+    "",
+    "  All the DATEFLIP files need to be in the same directory that already",
+    "contains the rest of your display files (HELLO1.BBS, PRELOG.BBS, GOODBYE.BBS)",
+    "Simply copy DATEFLIP.EXE and *.DF into this directory and you are set.",
+    "Your call to DATEFLIP must first change to that directory. The only other",
+    "thing for you to remember is that you must include the file that you want",
+    "DATEFLIP to replace, such as PRELOG.BBS",
+    "",
+    "  The beauty of this program is this. It dosn't have to be used as any kind",
+    "of graphics program. You can use it to change executable files on a specific",
+    "date. Simply make all your DF files a executable file with a DF extension,",
+    "and specify a executable file as the one to be replaced.",
+    "",
+    "  Date Flip is one of the Tarnwick Utilities, which can be downloaded from",
+    "The Tarnwick BBS  614-555-0142  2400-28.8",
+    "Call in any time and grab the rest of the pack.",
+    "",
+    "Morwen Tarnwick",
+    "1428 Lantern Hill Road",
+    "Millbrook Falls, OH 43999",
+    "Internet: morwen@tarnwick.example.org",
+};
+
+const std::vector<std::string> ROWSY_HELP_PAGE = {
+    "Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick",
+    "",
+    "Usage: ROWSY",
+    "",
+    "  Tarnwick Mode is a utility designed to toggle back and fourth between",
+    "80 Columns x 25 Lines and 80 Columns x 50 lines - VGA mode",
+    "80 Columns x 25 Lines and 80 Columns x 43 lines - EGA mode",
+    "",
+    "  As the name may have implied, ROWSY is one of the Tarnwick Utilities",
+    "What can I say, I had to call it something. Those utilities can be found",
+    "on The Tarnwick BBS  614-555-0142  2400-28.8",
+    "",
+    "Call any night of the week to grab the whole Tarnwick set.",
+    "",
+    "Morwen Tarnwick",
+    "1428 Lantern Hill Road",
+    "Millbrook Falls, OH 43999",
+    "Internet: morwen@tarnwick.example.org",
+};
+
+std::vector<AttributeRun> dateflip_page_colours(const std::vector<std::string>& page) {
+    std::vector<AttributeRun> runs = {{1, 1, int(page[0].size()), 0x09}};
+    for (size_t i = 1; i < page.size(); ++i)
+        if (!page[i].empty()) runs.push_back({int(i) + 1, 1, int(page[i].size()), 0x07});
+    return runs;
+}
+
+std::vector<AttributeRun> rowsy_help_colours(uint8_t background) {
+    // Text lengths with the trailing blanks the page writes, row 19 its single blank.
+    static const int lengths[] = {50, 0, 51, 0, 72, 73, 73, 0, 70, 72, 44, 0, 58, 0, 15, 22, 25, 37, 1};
+    std::vector<AttributeRun> runs = {{1, 1, lengths[0], uint8_t(background | 9)}};
+    for (int r = 2; r <= 19; ++r)
+        if (lengths[r - 1]) runs.push_back({r, 1, lengths[r - 1], uint8_t(background | 7)});
+    return runs;
+}
+
+std::vector<std::string> prompt_rows() { return {"C:\\BOARD>dir /w", "PRELOG.BBS  GENERAL.DF", "C:\\BOARD>"}; }
+
+const char* machine_name(Machines machine) {
+    switch (machine) {
+    case ON_VGA: return "vgaonly";
+    case ON_EGA: return "ega";
+    case ON_CGA: return "cga";
+    default: return "hercules";
+    }
+}
+
+static std::string dos_text(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
+    }
+    return out;
+}
+
+void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool dos) {
+    check_context(std::string(s.name) + " on " + machine_name(machine));
+    uint8_t background = s.startup & 0x70;
+    const Screen& screen = o.screen;
+    switch (s.outcome) {
+    case Outcome::COMPLETED:
+        CHECK_EQ(1, o.status);
+        if (s.redirected) {
+            CHECK_EQ(dos ? dos_text(HINT) : HINT, o.out);
+            CHECK_SCREEN(screen, {"", COMPLETE}, {}, background | 9);
+            CHECK_EQ(42, screen.cursor_column);
+            CHECK_EQ(2, screen.cursor_row);
+        } else {
+            // Standard output goes on at the console's cursor.
+            CHECK_EQ(std::string(), o.out);
+            CHECK_SCREEN(screen, {"", COMPLETE, "", "Type: DATEFLIP for help on this program."}, {}, background | 9);
+            CHECK_EQ(1, screen.cursor_column);
+            CHECK_EQ(5, screen.cursor_row);
+        }
+        break;
+    case Outcome::WARNED: {
+        CHECK_EQ(1, o.status);
+        CHECK_EQ(std::string(), o.out);
+        std::vector<std::string> rows = {"", s.warning.substr(0, 80)};
+        std::vector<AttributeRun> white = {{2, 1, int(std::min<size_t>(s.warning.size(), 80)), uint8_t(background | 15)}};
+        if (s.warning.size() > 80) {
+            rows.push_back(s.warning.substr(80));
+            white.push_back({3, 1, int(s.warning.size()) - 80, uint8_t(background | 15)});
+        }
+        CHECK_SCREEN(screen, rows, white, s.startup & 0x7F);
+        break;
+    }
+    case Outcome::HELP_PAGES:
+        CHECK_EQ(1, o.status);
+        CHECK_EQ(std::string(), o.out);
+        CHECK_SCREEN(screen, DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
+        CHECK_EQ(1, screen.cursor_column);
+        CHECK_EQ(23, screen.cursor_row);
+        break;
+    case Outcome::ROWSY_HELP:
+        CHECK_EQ(1, o.status);
+        CHECK_EQ(std::string(), o.out);
+        CHECK_SCREEN(screen, ROWSY_HELP_PAGE, rowsy_help_colours(background), s.startup & 0x7F);
+        CHECK_EQ(2, screen.cursor_column);
+        CHECK_EQ(19, screen.cursor_row);
+        CHECK_EQ(o.rows_before, screen.rows);
+        break;
+    case Outcome::TOGGLED: {
+        const ModeAfter& m = s.mode;
+        CHECK_EQ(0, o.status);
+        CHECK_EQ(m.rows, screen.rows);
+        if (m.row_byte >= 0) CHECK_EQ(m.row_byte, o.row_byte);
+        CHECK_EQ(m.bios_mode, o.bios_mode);
+        CHECK_EQ(80, screen.columns);
+        CHECK_EQ(m.emulation_off, o.emulation_off);
+        if (m.cursor_first >= 0) {
+            CHECK_EQ(m.cursor_first, o.cursor_first);
+            CHECK_EQ(m.cursor_last, o.cursor_last);
+            CHECK(o.cursor_visible);
+        }
+        if (m.text_kept) {
+            CHECK_SCREEN(screen, prompt_rows(), {}, s.startup);
+            CHECK_EQ(PROMPT_CURSOR_COLUMN, screen.cursor_column);
+            CHECK_EQ(PROMPT_CURSOR_ROW, screen.cursor_row);
+        } else {
+            CHECK_SCREEN(screen, {}, {}, 0x07);
+            CHECK_EQ(1, screen.cursor_column);
+            CHECK_EQ(1, screen.cursor_row);
+        }
+        break;
+    }
+    }
+    std::vector<BoardFile> after = s.after;
+    std::sort(after.begin(), after.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    CHECK_EQ(after.size(), o.files.size());
+    for (size_t i = 0; i < after.size() && i < o.files.size(); ++i) {
+        CHECK_EQ(after[i].name, o.files[i].name);
+        CHECK_EQ(after[i].data, o.files[i].data);
+    }
+}

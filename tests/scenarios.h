@@ -1,0 +1,77 @@
+// The scenarios that the simulated PC and DOSBox are both held to: one
+// table, run by tests/test_scenarios.cc on the simulated PC and by
+// tests/dosbox_suite.cc in DOSBox.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "harness.h"
+
+// The machines a scenario runs on.
+enum Machines : uint8_t { ON_VGA = 1, ON_EGA = 2, ON_CGA = 4, ON_HERCULES = 8, ON_ALL = 15 };
+
+// How the screen is set up before the first run.
+enum class Start { STANDARD, TALL, MODE_7, VGA_350_LINES_TALL, VGA_8X14 };
+
+enum class Outcome {
+    COMPLETED,   // DATEFLIP copied: completion screen, then the hint
+    WARNED,      // DATEFLIP: a warning alone on a cleared screen
+    HELP_PAGES,  // DATEFLIP: page 2 left standing after a key
+    ROWSY_HELP,  // ROWSY: its help page on the start-up background
+    TOGGLED,     // ROWSY ran its toggle (or found nothing to do)
+};
+
+// The adapter after a ROWSY run. -1: not checked.
+struct ModeAfter {
+    int rows, row_byte, bios_mode, emulation_off, cursor_first, cursor_last;
+    bool text_kept;  // the earlier text and the cursor stay; else cleared, cursor home
+};
+
+// Where a scenario runs: some behaviour shows only on one side.
+enum Runs { BOTH, DOS_ONLY, SIM_ONLY };
+
+struct Scenario {
+    const char* name;
+    const char* command;  // as typed; %DIR% stands for the scenario's directory
+    uint8_t machines = ON_ALL;
+    Runs runs_on = BOTH;
+    Start start = Start::STANDARD;
+    uint8_t startup = 0x07;  // attribute of the screen before the run
+    Date today = {1995, 9, 20};
+    std::vector<BoardFile> files = {};
+    std::string keys = "";  // standard input
+    bool redirected = true;  // standard output to a file
+    bool full_drive = false;  // the target is on a drive with no room left
+    int runs = 1;
+    Outcome outcome = Outcome::COMPLETED;
+    std::string warning = "";
+    std::vector<BoardFile> after = {};  // the board afterwards, every file
+    ModeAfter mode = {};
+};
+
+const std::vector<Scenario>& scenarios();
+
+// What a run left, however it was observed.
+struct Observed {
+    int status;
+    std::string out;  // standard output as the program wrote it (CR LF on DOS)
+    std::vector<BoardFile> files;
+    Screen screen;
+    int bios_mode, row_byte, emulation_off, cursor_first, cursor_last;
+    bool cursor_visible;
+    int rows_before;  // rows shown before the first run
+};
+
+// The screen that a scenario starts on: its prompt in its start-up attribute.
+std::vector<std::string> prompt_rows();
+const int PROMPT_CURSOR_COLUMN = 1, PROMPT_CURSOR_ROW = 4;
+
+// Checks all that a scenario expects of what was observed.
+void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool dos);
+
+const char* machine_name(Machines machine);
+
+// The help screens as they must stand, and their colours.
+extern const std::vector<std::string> DATEFLIP_PAGE_1, DATEFLIP_PAGE_2, ROWSY_HELP_PAGE;
+std::vector<AttributeRun> dateflip_page_colours(const std::vector<std::string>& page);
+std::vector<AttributeRun> rowsy_help_colours(uint8_t background);
