@@ -15,7 +15,7 @@ PCSIM := pcsim/machine.cc pcsim/clock.cc
 POSIX_FILES := posix/files.cc
 SHARED := $(CONSOLE) $(START) $(DATEFLIP) $(ROWSY)
 
-SCENARIO_TESTS := tests/check.cc tests/harness.cc tests/scenarios.cc tests/sim_scenarios.cc
+SCENARIO_TESTS := tests/check.cc tests/screen.cc tests/harness.cc tests/scenarios.cc tests/sim_scenarios.cc
 HOST := build/host
 OBJ := $(HOST)/obj
 host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
@@ -44,8 +44,8 @@ $(eval $(call helper_rule,SCRPREP,scrprep))
 $(eval $(call helper_rule,SCRDUMP,scrdump))
 $(eval $(call helper_rule,LASTERR,lasterr))
 
-.PHONY: all test unit-test m16-check dos clean
-all: $(TESTS) m16-check dos
+.PHONY: all test unit-test dosbox-test m16-check dos clean
+all: $(TESTS) $(HOST)/dosbox_suite m16-check dos $(HELPER_EXES)
 dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
 
 $(DOS)/obj/%.cc.o: %.cc
@@ -73,6 +73,9 @@ $(HOST)/test_dateflip: $(call host_objects,$(CONSOLE) $(START) $(DATEFLIP) $(PCS
                           $(SCENARIO_TESTS) tests/test_dateflip.cc)
 	$(CXX) $(HOST_FLAGS) $^ -o $@
 
+$(HOST)/dosbox_suite: $(call host_objects,tests/check.cc tests/screen.cc tests/scenarios.cc tests/dosbox_suite.cc)
+	$(CXX) $(HOST_FLAGS) $^ -o $@
+
 $(HOST)/test_rowsy: $(call host_objects,$(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
                        $(SCENARIO_TESTS) tests/test_rowsy.cc)
 	$(CXX) $(HOST_FLAGS) $^ -o $@
@@ -87,7 +90,10 @@ m16-check: $(M16_OBJECTS)
 unit-test: $(TESTS)
 	@for t in $(TESTS); do echo "== $$t"; ./$$t || exit 1; done
 
-test: unit-test
+dosbox-test: $(HOST)/dosbox_suite dos $(HELPER_EXES)
+	./$(HOST)/dosbox_suite
+
+test: unit-test dosbox-test
 
 clean:
 	rm -rf build

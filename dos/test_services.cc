@@ -18,8 +18,8 @@ void video_load_8x14_font() {
     asm volatile("int $0x10" : "+a"(ax) : "b"(0) : "cx", "dx", "cc", "memory");
 }
 
-void video_select_350_lines() {
-    uint16_t ax = 0x1201, bx = 0x0030;
+void video_select_scan_lines(uint8_t choice) {
+    uint16_t ax = static_cast<uint16_t>(0x1200 | choice), bx = 0x0030;
     asm volatile("int $0x10" : "+a"(ax), "+b"(bx) : : "cc", "memory");
 }
 

@@ -80,8 +80,8 @@ const std::vector<Scenario>& scenarios() {
         {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS", .after = {GENERAL}},
         {.name = "full drive", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
-         .files = {{"GENERAL.DF", bytes(30000, 5)}}, .full_drive = true, .outcome = O::WARNED,
-         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS", .after = {{"GENERAL.DF", bytes(30000, 5)}}},
+         .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS", .after = {{"GENERAL.DF", bytes(100000, 5)}}},
 
         // DATEFLIP: a target that is the source, however it is spelled, is left whole.
         {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL},

@@ -15,14 +15,16 @@ int program_main(int count, char** arguments) {
     file_read(file, cells, static_cast<uint16_t>(prep.rows * 160));
     file_close(file);
 
-    if (prep.lines_350) video_select_350_lines();
+    // A VGA keeps the scan lines chosen for the next mode set, so choose them every time.
+    video_select_scan_lines(prep.lines_350 ? 1 : 2);
     video_set_mode(prep.mode);
     if (prep.font == 1) video_load_8x8_font();
     if (prep.font == 2) video_load_8x14_font();
     uint8_t rows = 25;
     if (video_ega_info() != 0x10) rows = static_cast<uint8_t>(bios_data_read(BDA_ROWS_MINUS_ONE) + 1);
     if (rows > prep.rows) rows = prep.rows;
-    uint16_t segment = prep.mode == 7 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
+    uint8_t columns;
+    uint16_t segment = video_read_mode(&columns) == 7 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
     for (uint16_t i = 0; i < rows * 80; ++i) text_cell_write(segment, i, cells[i]);
     video_set_cursor(prep.cursor_row, prep.cursor_column);
     return 0;

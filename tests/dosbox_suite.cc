@@ -1,0 +1,245 @@
+// The shared scenarios in DOSBox. For each machine type one DOSBox session
+// runs every scenario of the table from a batch file; the DOS helpers leave
+// each result in files (exit status, standard output, the screen state), and
+// the same checks as on the simulated PC read them. The sessions run side by
+// side, as an unprivileged user when we are root, so that read-only files are
+// read-only to DOS too.
+#include <dirent.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "check.h"
+#include "dos_files.h"
+#include "scenarios.h"
+
+static std::string dos_build() {
+    const char* dir = std::getenv("DOS_BUILD");
+    return dir ? dir : "build/dos";
+}
+
+static std::string read_file(const std::string& path, bool* exists = nullptr) {
+    std::ifstream f(path, std::ios::binary);
+    if (exists) *exists = bool(f);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+static void write_file(const std::string& path, const std::string& data, mode_t mode = 0666) {
+    std::ofstream(path, std::ios::binary) << data;
+    chmod(path.c_str(), mode);
+}
+
+static void make_dir(const std::string& path) {
+    mkdir(path.c_str(), 0777);
+    chmod(path.c_str(), 0777);
+}
+
+static std::vector<BoardFile> list_files(const std::string& dir) {
+    std::vector<BoardFile> files;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name != "." && name != "..") files.push_back({name, read_file(dir + "/" + name)});
+        }
+        closedir(d);
+    }
+    std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    return files;
+}
+
+static std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// SCRPREP's file: the start state, and the prompt in the start-up attribute on 50 rows.
+static std::string prep_file(const Scenario& s, Machines machine) {
+    PrepHeader prep{};
+    prep.mode = s.start == Start::MODE_7 || machine == ON_HERCULES ? 7 : 3;
+    prep.lines_350 = s.start == Start::VGA_350_LINES_TALL;
+    prep.font = s.start == Start::TALL || s.start == Start::VGA_350_LINES_TALL ? 1 : s.start == Start::VGA_8X14 ? 2 : 0;
+    prep.cursor_row = PROMPT_CURSOR_ROW - 1;
+    prep.cursor_column = PROMPT_CURSOR_COLUMN - 1;
+    prep.rows = 50;
+    std::string data(reinterpret_cast<const char*>(&prep), sizeof prep);
+    std::vector<std::string> rows = prompt_rows();
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 80; ++c) {
+            data += r < int(rows.size()) && c < int(rows[r].size()) ? rows[r][c] : ' ';
+            data += static_cast<char>(s.startup);
+        }
+    return data;
+}
+
+static int rows_at_start(const Scenario& s, Machines machine) {
+    switch (s.start) {
+    case Start::TALL: return machine == ON_VGA ? 50 : machine == ON_EGA ? 43 : 25;
+    case Start::VGA_350_LINES_TALL: return 43;
+    case Start::VGA_8X14: return 28;
+    default: return 25;
+    }
+}
+
+// Whether the CRT controller's cursor shows in the character cell.
+static bool cursor_visible(Machines machine, const DumpHeader& d) {
+    int height = machine == ON_VGA ? 400 / d.rows : machine == ON_EGA ? 350 / d.rows : machine == ON_CGA ? 8 : 14;
+    int start = d.crtc_cursor_start & 0x1F, end = d.crtc_cursor_end & 0x1F;
+    if (d.crtc_cursor_start & 0x20 || start >= height) return false;
+    return machine != ON_VGA || start <= end;  // an EGA wraps such a cursor round, a VGA shows none
+}
+
+struct Session {
+    Machines machine = ON_VGA;
+    std::string root, drive_c, drive_d;
+    std::vector<const Scenario*> scenarios;
+    pid_t pid = -1;
+};
+
+static std::string dir_name(size_t index) {
+    char name[8];
+    std::snprintf(name, sizeof name, "S%02zu", index);
+    return name;
+}
+
+static bool mount_full_drive(const std::string& dir) {
+    make_dir(dir);
+    if (getuid() != 0) return false;
+    std::string command = "mount -t tmpfs -o size=64k,mode=0777 tmpfs '" + dir + "' 2>/dev/null";
+    return std::system(command.c_str()) == 0;
+}
+
+static void prepare(Session& session, const std::string& scratch) {
+    session.root = scratch + "/" + machine_name(session.machine);
+    session.drive_c = session.root + "/c";
+    make_dir(session.root);
+    make_dir(session.drive_c);
+    make_dir(session.drive_c + "/BIN");
+    make_dir(session.drive_c + "/RES");
+    for (const char* program : {"DATEFLIP.EXE", "ROWSY.EXE", "helpers/SETDATE.EXE", "helpers/SCRPREP.EXE",
+                                "helpers/SCRDUMP.EXE", "helpers/LASTERR.EXE"}) {
+        std::string name = std::strrchr(program, '/') ? std::strrchr(program, '/') + 1 : program;
+        write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
+    }
+    bool full_drive = false;
+    std::string batch = "@echo off\r\nPATH C:\\BIN\r\n";
+    for (const Scenario& s : scenarios()) {
+        if (s.runs_on == SIM_ONLY || !(s.machines & session.machine)) continue;
+        if (s.full_drive && !full_drive) {
+            full_drive = mount_full_drive(session.root + "/d");
+            if (!full_drive) {
+                std::printf("  SKIPPED %s on %s: no small file system can be mounted here for a full drive\n", s.name,
+                            machine_name(session.machine));
+                continue;
+            }
+            session.drive_d = session.root + "/d";
+        }
+        size_t index = session.scenarios.size();
+        session.scenarios.push_back(&s);
+        std::string dir = dir_name(index), res = "\\RES\\" + dir;
+        make_dir(session.drive_c + "/" + dir);
+        for (const BoardFile& f : s.files) write_file(session.drive_c + "/" + dir + "/" + f.name, f.data, f.read_only ? 0444 : 0666);
+        write_file(session.drive_c + "/RES/" + dir + ".PRP", prep_file(s, session.machine));
+        write_file(session.drive_c + "/RES/" + dir + ".KEY", s.keys);  // a missing key file would read the keyboard
+        char date[32];
+        std::snprintf(date, sizeof date, "SETDATE %u %u %u\r\n", s.today.year, s.today.month, s.today.day);
+        batch += "CD \\" + dir + "\r\n" + date + "SCRPREP " + res + ".PRP\r\n";
+        std::string command = replace_all(s.command, "%DIR%", "C:\\" + dir);
+        for (int r = 0; r < s.runs; ++r) {
+            batch += command + (s.redirected ? " > " + res + ".OUT" : "") + " < " + res + ".KEY\r\n";
+            batch += "LASTERR " + res + ".RC\r\n";
+        }
+        batch += "SCRDUMP " + res + ".DMP\r\n";
+    }
+    batch += "CD \\\r\nexit\r\n";
+    write_file(session.drive_c + "/RUN.BAT", batch);
+
+    std::string conf = std::string("[sdl]\noutput=surface\n[dosbox]\nmachine=") + machine_name(session.machine) +
+                       "\nmemsize=4\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
+                       "pcspeaker=false\n[autoexec]\nmount c \"" + session.drive_c + "\"\n" +
+                       (session.drive_d.empty() ? "" : "mount d \"" + session.drive_d + "\"\n") +
+                       "c:\ncall RUN.BAT\nexit\n";
+    write_file(session.root + "/dosbox.conf", conf);
+    make_dir(session.root + "/home");  // DOSBox writes its own settings under HOME
+}
+
+static void start(Session& session) {
+    std::fflush(stdout);
+    session.pid = fork();
+    if (session.pid != 0) return;
+    std::string log = session.root + "/dosbox.log";
+    freopen(log.c_str(), "w", stdout);
+    freopen(log.c_str(), "a", stderr);
+    freopen("/dev/null", "r", stdin);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HOME", (session.root + "/home").c_str(), 1);
+    std::string conf = session.root + "/dosbox.conf";
+    // A scenario that waits for a key it never gets would hang DOSBox for good.
+    if (getuid() == 0)
+        execlp("timeout", "timeout", "300", "runuser", "-u", "nobody", "--", "dosbox", "-conf", conf.c_str(),
+               "-noconsole", static_cast<char*>(nullptr));
+    else
+        execlp("timeout", "timeout", "300", "dosbox", "-conf", conf.c_str(), "-noconsole", static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+static int check_results(const Session& session) {
+    for (size_t i = 0; i < session.scenarios.size(); ++i) {
+        const Scenario& s = *session.scenarios[i];
+        std::string dir = dir_name(i), res = session.drive_c + "/RES/" + dir;
+        bool dumped = false;
+        std::string dump = read_file(res + ".DMP", &dumped);
+        if (!dumped || dump.size() < sizeof(DumpHeader)) {
+            check_context(std::string(s.name) + " on " + machine_name(session.machine));
+            check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
+                                                 session.root + "/dosbox.log)");
+            continue;
+        }
+        DumpHeader d;
+        std::memcpy(&d, dump.data(), sizeof d);
+        std::string status = read_file(res + ".RC");
+        Observed o{status.empty() ? -1 : static_cast<uint8_t>(status[0]),
+                   read_file(res + ".OUT"),
+                   list_files(session.drive_c + "/" + dir),
+                   Screen{d.rows, d.columns, reinterpret_cast<const uint8_t*>(dump.data()) + sizeof d,
+                          d.cursor_column + 1, d.cursor_row + 1},
+                   d.mode, d.row_byte, d.video_flags & 1, d.cursor_first, d.cursor_last,
+                   cursor_visible(session.machine, d), rows_at_start(s, session.machine)};
+        if (dump.size() < sizeof d + size_t(d.rows) * d.columns * 2) o.screen.rows = 0;
+        check_scenario(s, session.machine, o, true);
+    }
+    check_context("");
+    return int(session.scenarios.size());
+}
+
+TEST(scenarios_in_dosbox) {
+    char scratch[] = "/tmp/dosbox-suite-XXXXXX";
+    if (!mkdtemp(scratch)) std::abort();
+    chmod(scratch, 0777);
+    std::vector<Session> sessions;
+    for (Machines machine : {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES}) {
+        Session session;
+        session.machine = machine;
+        sessions.push_back(session);
+    }
+    for (Session& session : sessions) prepare(session, scratch);
+    for (Session& session : sessions) start(session);
+    int runs = 0;
+    for (Session& session : sessions) {
+        int status = 0;
+        waitpid(session.pid, &status, 0);
+        if (!session.drive_d.empty()) std::system(("umount '" + session.drive_d + "'").c_str());
+        runs += check_results(session);
+    }
+    std::printf("  %d scenario runs in DOSBox (%s)\n", runs, scratch);
+}
