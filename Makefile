@@ -26,7 +26,8 @@ TESTS += $(HOST)/test_rowsy
 endif
 
 DOS := build/dos
-DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns
+DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/memory.cc
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
 DOS_LINK = $(CXX) -m16 -nostdlib -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
@@ -44,8 +45,8 @@ $(eval $(call helper_rule,SCRPREP,scrprep))
 $(eval $(call helper_rule,SCRDUMP,scrdump))
 $(eval $(call helper_rule,LASTERR,lasterr))
 
-.PHONY: all test unit-test dosbox-test m16-check dos clean
-all: $(TESTS) $(HOST)/dosbox_suite m16-check dos $(HELPER_EXES)
+.PHONY: all test unit-test dosbox-test deps demo dist bench m16-check dos clean
+all: $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen m16-check dos $(HELPER_EXES)
 dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
 
 $(DOS)/obj/%.cc.o: %.cc
@@ -55,10 +56,13 @@ $(DOS)/obj/%.S.o: %.S
 	@mkdir -p $(dir $@)
 	$(CXX) -m16 -c $< -o $@
 
+# Each program also leaves its object list, for the size benchmark.
 $(DOS)/DATEFLIP.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(DATEFLIP)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
+	echo $(filter %.o,$^) > $(DOS)/DATEFLIP.objects
 $(DOS)/ROWSY.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(ROWSY)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
+	echo $(filter %.o,$^) > $(DOS)/ROWSY.objects
 
 HOST_STD := -std=c++17
 $(OBJ)/tests/%.o: HOST_STD := -std=c++20
@@ -93,7 +97,32 @@ unit-test: $(TESTS)
 dosbox-test: $(HOST)/dosbox_suite dos $(HELPER_EXES)
 	./$(HOST)/dosbox_suite
 
-test: unit-test dosbox-test
+$(HOST)/show_screen: $(call host_objects,demo/show_screen.cc)
+	$(CXX) $(HOST_FLAGS) $^ -o $@
+
+# Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
+demo: deps dos $(HELPER_EXES) $(HOST)/show_screen
+	@sh scripts/demo
+
+# The pack a sysop downloads: 8.3 names, CR LF line ends in the text.
+DIST := build/dist
+dist: $(DIST)/TARNUTIL.ZIP
+$(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT $(wildcard examples/board/*)
+	@rm -rf $(DIST) && mkdir -p $(DIST)/pack
+	cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE examples/board/* $(DIST)/pack/
+	sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
+	cd $(DIST)/pack && zip -q -X ../TARNUTIL.ZIP *
+
+# Bytes of each program beside the bytes of its fixed texts.
+bench: dos
+	@sh scripts/size-bench $(DOS)
+
+deps:
+	@sh scripts/install-deps
+
+# Everything the tests need is installed first, so that this runs on a fresh machine.
+test: deps
+	@$(MAKE) --no-print-directory unit-test dosbox-test
 
 clean:
 	rm -rf build

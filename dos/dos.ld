@@ -26,9 +26,10 @@ SECTIONS
     .text 0x100 : AT(32) {
         KEEP(*(.startup))
         *(.text .text.*)
-        *(.rodata .rodata.*)
-        *(.data .data.*)
     }
+    /* Apart from the code, so that the size benchmark can tell them apart. */
+    .rodata : { *(.rodata .rodata.*) }
+    .data : { *(.data .data.*) }
     __image_end = .;
     .bss (NOLOAD) : {
         __bss_start = .;
