@@ -9,6 +9,8 @@ static std::string current_context;
 
 void check_context(const std::string& context) { current_context = context; }
 
+bool test_failed() { return current_failed; }
+
 void register_test(TestCase* test) {
     *last_test = test;
     last_test = &test->next;

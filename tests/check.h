@@ -13,6 +13,7 @@ void register_test(TestCase* test);
 void check_failed(const char* file, int line, const std::string& message);
 // Names the case a table is on, so that a failure says which one.
 void check_context(const std::string& context);
+bool test_failed();  // whether the running test has failed a check so far
 
 #define TEST(name)                                                  \
     static void name();                                             \

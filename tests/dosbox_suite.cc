@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -238,8 +239,14 @@ TEST(scenarios_in_dosbox) {
     for (Session& session : sessions) {
         int status = 0;
         waitpid(session.pid, &status, 0);
-        if (!session.drive_d.empty()) std::system(("umount '" + session.drive_d + "'").c_str());
+        if (!session.drive_d.empty() && std::system(("umount '" + session.drive_d + "'").c_str()) != 0)
+            std::printf("  could not unmount %s\n", session.drive_d.c_str());
         runs += check_results(session);
     }
-    std::printf("  %d scenario runs in DOSBox (%s)\n", runs, scratch);
+    if (test_failed()) {
+        std::printf("  %d scenario runs in DOSBox; the drives and logs are kept in %s\n", runs, scratch);
+    } else {
+        std::printf("  %d scenario runs in DOSBox\n", runs);
+        std::filesystem::remove_all(scratch);
+    }
 }

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -28,10 +29,23 @@ SimMachine& machine() {
 
 void power_on(Adapter adapter) { sim_power_on(&machine(), adapter); }
 
+// Scratch folders go when the test process ends; a forked child leaves by
+// _exit and removes nothing.
+static std::vector<std::string>& scratch_dirs() {
+    static std::vector<std::string> dirs;
+    static bool registered = (std::atexit([] {
+                                  for (const std::string& dir : scratch_dirs()) std::filesystem::remove_all(dir);
+                              }),
+                              true);
+    (void)registered;
+    return dirs;
+}
+
 static std::string scratch_dir() {
     char name[] = "/tmp/flip-test-XXXXXX";
     if (!mkdtemp(name)) std::abort();
     chmod(name, 0777);  // the unprivileged runs write here too
+    scratch_dirs().push_back(name);
     return name;
 }
 

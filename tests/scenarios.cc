@@ -58,6 +58,12 @@ const std::vector<Scenario>& scenarios() {
          .files = {GENERAL}, .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
         {.name = "quoted argument", .command = "DATEFLIP \"PRELOG.BBS\"", .files = {GENERAL},
          .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
+        // A quoted blank keeps one argument; what the name then means is the file system's
+        // matter: DOSBox drops the blank from the name it creates.
+        {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = SIM_ONLY,
+         .files = {GENERAL}, .after = with({GENERAL}, "MY LOGO.BBS", GENERAL.data)},
+        {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .after = with({GENERAL}, "MYLOGO.BBS", GENERAL.data)},
 
         // DATEFLIP: the copy is binary and exact.
         {.name = "binary copy", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", BINARY}, OLD_TARGET},
@@ -124,6 +130,8 @@ const std::vector<Scenario>& scenarios() {
          .mode = {43, 42, 3, 1, 6, 0, true}},
         {.name = "EGA 43 stays", .command = "ROWSY", .machines = ON_EGA, .runs = 2, .outcome = O::TOGGLED,
          .mode = {43, 42, 3, 1, 6, 0, true}},
+        // Where ROWSY sets no cursor, the shape is whatever the font load left, which DOSBox
+        // does not reprogram as a BIOS does; it is not checked there.
         {.name = "VGA 43 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_350_LINES_TALL,
          .outcome = O::TOGGLED, .mode = {43, 42, 3, 0, -1, -1, true}},
         {.name = "VGA 28 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_8X14,
@@ -131,6 +139,7 @@ const std::vector<Scenario>& scenarios() {
         // A CGA or Hercules card keeps no row byte; DOSBox fills one in all the same.
         {.name = "CGA stays", .command = "ROWSY", .machines = ON_CGA, .outcome = O::TOGGLED,
          .mode = {25, -1, 3, 0, -1, -1, true}},
+        // DOSBox reports cursor 6/7 for a Hercules card in mode 7, where the BIOS sets 11/12.
         {.name = "Hercules stays", .command = "ROWSY", .machines = ON_HERCULES, .outcome = O::TOGGLED,
          .mode = {25, -1, 7, 0, -1, -1, true}},
         // Mode 7 always reports 25 rows, so every run asks for the tall mode again.
