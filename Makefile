@@ -26,11 +26,13 @@ TESTS += $(HOST)/test_rowsy
 endif
 
 DOS := build/dos
-DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
-             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2
+# Size matters on DOS: arguments in registers, no frame pointer, no padding,
+# and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
+DOS_TUNING := -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto
+DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns $(DOS_TUNING)
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/memory.cc
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
-DOS_LINK = $(CXX) -m16 -nostdlib -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
+DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
 
 # Helpers of the DOSBox suite, built the same way.
 HELPER_COMMON := $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) dos/test_services.cc tests/dos/helper.cc)
@@ -60,6 +62,7 @@ $(DOS)/obj/%.S.o: %.S
 $(DOS)/DATEFLIP.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(DATEFLIP)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
 	echo $(filter %.o,$^) > $(DOS)/DATEFLIP.objects
+	echo '$(DOS_LINK)' > $(DOS)/link-command
 $(DOS)/ROWSY.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(ROWSY)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
 	echo $(filter %.o,$^) > $(DOS)/ROWSY.objects
