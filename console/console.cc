@@ -7,7 +7,6 @@
 ConsoleState console;
 
 static const uint8_t BLINK = 0x80;
-static const uint8_t BLANK = ' ';
 static const uint8_t NO_EGA = 0x10;
 
 uint16_t console_read_mode(uint8_t* columns) {
@@ -46,15 +45,8 @@ void set_text_background(uint8_t color) {
     console.current_attribute = (console.current_attribute & 0x8F) | ((color & 0x07) << 4);
 }
 
-static uint16_t blank_cell() { return BLANK | console.current_attribute << 8; }
-
-static void fill_cells(uint16_t first, uint16_t count) {
-    uint16_t cell = blank_cell();
-    for (uint16_t i = 0; i < count; ++i) text_cell_write(console.segment, first + i, cell);
-}
-
 void clear_screen() {
-    fill_cells(0, console.rows * console.columns);
+    video_scroll_up(0, console.current_attribute, console.rows - 1, console.columns - 1);
     video_set_cursor(0, 0);
 }
 
@@ -63,20 +55,12 @@ void move_cursor(uint8_t column, uint8_t row) {
     video_set_cursor(row - 1, column - 1);
 }
 
-static void scroll_up() {
-    uint16_t width = console.columns;
-    uint16_t last = (console.rows - 1) * width;
-    for (uint16_t i = 0; i < last; ++i)
-        text_cell_write(console.segment, i, text_cell_read(console.segment, i + width));
-    fill_cells(last, width);
-}
-
 // The cursor while console_print writes, counted from 0.
 static uint8_t cursor_row, cursor_column;
 
 static void next_row() {
     if (++cursor_row < console.rows) return;
-    scroll_up();
+    video_scroll_up(1, console.current_attribute, console.rows - 1, console.columns - 1);
     cursor_row = console.rows - 1;
 }
 
@@ -103,21 +87,14 @@ void console_print(const char* format, ...) {
     va_start(arguments, format);
     video_read_cursor(&cursor_row, &cursor_column);
     for (const char* p = format; *p; ++p) {
-        if (*p != '%') {
-            put_byte(*p);
-            continue;
-        }
-        switch (p[1]) {
-        case 's': {
+        if (p[0] == '%' && p[1] == 's') {
             const char* text = va_arg(arguments, const char*);
             put_text(text ? text : "(null)");
             ++p;
-            break;
+            continue;
         }
-        case 'c': put_byte(static_cast<uint8_t>(va_arg(arguments, int))); ++p; break;
-        case '%': put_byte('%'); ++p; break;
-        default: put_byte('%'); break;  // a lone % at the end stops here too
-        }
+        if (p[0] == '%' && p[1] == '%') ++p;
+        put_byte(*p);
     }
     va_end(arguments);
     video_set_cursor(cursor_row, cursor_column);

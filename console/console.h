@@ -37,8 +37,8 @@ void set_text_color(uint8_t color);
 void set_text_background(uint8_t color);
 void clear_screen();
 void move_cursor(uint8_t column, uint8_t row);  // from 1; off the screen: ignored
-// Formats with %s, %c and %%; any other byte after % is shown as it stands,
-// and text passed for %s is shown as text, never read as a format.
+// Formats with %s and %%; any other % is shown as it stands, and text
+// passed for %s is shown as text, never read as a format.
 void console_print(const char* format, ...);
 uint8_t read_key();
 void pause_ms(uint16_t milliseconds);

@@ -68,6 +68,15 @@ void video_beep() {
     asm volatile("int $0x10" : "+a"(ax) : "b"(0) : "cc");
 }
 
+void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
+    uint16_t ax = static_cast<uint16_t>(0x0600 | lines);
+    // Some BIOSes lose BP here; it is saved around the call.
+    asm volatile("push %%bp\n\tint $0x10\n\tpop %%bp"
+                 : "+a"(ax)
+                 : "b"(static_cast<uint16_t>(attribute << 8)), "c"(0), "d"(static_cast<uint16_t>(bottom << 8 | right))
+                 : "cc", "memory");
+}
+
 uint16_t text_cell_read(uint16_t segment, uint16_t index) {
     uint16_t cell;
     asm volatile("pushw %%es\n\tmov %w1, %%es\n\tmovw %%es:(%w2), %w0\n\tpopw %%es"

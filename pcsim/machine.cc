@@ -120,6 +120,17 @@ uint8_t video_display_combination() { return sim->adapter == Adapter::VGA ? 0x1A
 
 void video_beep() { ++sim->bells; }
 
+void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
+    int rows = bottom + 1;
+    if (lines == 0 || lines > rows) lines = static_cast<uint8_t>(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c <= right; ++c) {
+            uint16_t cell = r + lines < rows ? sim_cell(sim, static_cast<uint8_t>(r + lines), static_cast<uint8_t>(c))
+                                             : static_cast<uint16_t>(' ' | attribute << 8);
+            sim_set_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c), cell);
+        }
+}
+
 uint8_t bios_data_read(uint16_t offset) { return sim->bda[offset & 0xFF]; }
 
 void bios_data_write(uint16_t offset, uint8_t value) { sim->bda[offset & 0xFF] = value; }

@@ -16,6 +16,9 @@ uint8_t video_ega_info();                                // AH=12h, BL=10h: BL o
 void video_alternate_print_screen();                     // AH=12h, BL=20h
 uint8_t video_display_combination();                     // AX=1A00h: AL on return
 void video_beep();                                       // the bell, cursor unmoved
+// AH=06h: scrolls rows 0..bottom, columns 0..right up by `lines`, the rows
+// uncovered blank in `attribute`; 0 lines blanks the whole window.
+void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right);
 
 // The BIOS data area at segment 0040h.
 const uint16_t BDA_ROWS_MINUS_ONE = 0x84;

@@ -2,26 +2,23 @@
 #include "../platform/platform.h"
 #include "rowsy.h"
 
-struct HelpRow {
-    uint8_t row;
-    const char* text;
-};
-
-static const HelpRow PAGE[] = {
-    {3, "Usage: ROWSY                                       "},
-    {5, "  Tarnwick Mode is a utility designed to toggle back and fourth between "},
-    {6, "80 Columns x 25 Lines and 80 Columns x 50 lines - VGA mode               "},
-    {7, "80 Columns x 25 Lines and 80 Columns x 43 lines - EGA mode               "},
-    {9, "  As the name may have implied, ROWSY is one of the Tarnwick Utilities"},
-    {10, "What can I say, I had to call it something. Those utilities can be found"},
-    {11, "on The Tarnwick BBS  614-555-0142  2400-28.8"},
-    {13, "Call any night of the week to grab the whole Tarnwick set."},
-    {15, "Morwen Tarnwick"},
-    {16, "1428 Lantern Hill Road"},
-    {17, "Millbrook Falls, OH 43999"},
-    {18, "Internet: morwen@tarnwick.example.org"},
-    {19, " "},
-};
+// The page's rows in order, each its row number, its text and a zero; the
+// zero that ends the array ends the page. Row 19 is the single blank that
+// leaves the cursor at column 2.
+static const char PAGE[] =
+    "\x03" "Usage: ROWSY                                       " "\0"
+    "\x05" "  Tarnwick Mode is a utility designed to toggle back and fourth between " "\0"
+    "\x06" "80 Columns x 25 Lines and 80 Columns x 50 lines - VGA mode               " "\0"
+    "\x07" "80 Columns x 25 Lines and 80 Columns x 43 lines - EGA mode               " "\0"
+    "\x09" "  As the name may have implied, ROWSY is one of the Tarnwick Utilities" "\0"
+    "\x0A" "What can I say, I had to call it something. Those utilities can be found" "\0"
+    "\x0B" "on The Tarnwick BBS  614-555-0142  2400-28.8" "\0"
+    "\x0D" "Call any night of the week to grab the whole Tarnwick set." "\0"
+    "\x0F" "Morwen Tarnwick" "\0"
+    "\x10" "1428 Lantern Hill Road" "\0"
+    "\x11" "Millbrook Falls, OH 43999" "\0"
+    "\x12" "Internet: morwen@tarnwick.example.org" "\0"
+    "\x13" " " "\0";
 
 // Drawn on the start-up background; no key is awaited and the mode is left alone.
 [[noreturn]] void show_help_page() {
@@ -30,9 +27,11 @@ static const HelpRow PAGE[] = {
     move_cursor(1, 1);
     console_print("Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick");
     set_text_color(7);
-    for (const HelpRow& row : PAGE) {
-        move_cursor(1, row.row);
-        console_print(row.text);
+    for (const char* rows = PAGE; uint8_t row = static_cast<uint8_t>(*rows++);) {
+        move_cursor(1, row);
+        console_print(rows);
+        while (*rows++) {
+        }
     }
     end_program(1);
 }

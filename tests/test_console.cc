@@ -37,6 +37,7 @@ TEST(formatter_shows_literals_and_arguments_as_text) {
         {"100%%", nullptr, "100%"},
         {"odd %q here", nullptr, "odd %q here"},
         {"ends in %", nullptr, "ends in %"},
+        {"%c%d%u", nullptr, "%c%d%u"},  // only %s takes an argument
     };
     for (const Case& c : cases) {
         start(Adapter::VGA);
@@ -44,9 +45,6 @@ TEST(formatter_shows_literals_and_arguments_as_text) {
         CHECK_EQ(std::string(c.shown), row_text(1));
         CHECK_EQ(int(std::string(c.shown).size()), int(pc.cursor_column));
     }
-    start(Adapter::VGA);
-    console_print("%c%c", 'o', 'k');
-    CHECK_EQ(std::string("ok"), row_text(1));
 }
 
 TEST(control_bytes_move_the_cursor_as_a_terminal_does) {
