@@ -2,11 +2,11 @@
 #include "dateflip.h"
 
 char year_text[6];
-char month_text[4];
-char day_text[4];
+char month_text[5];
+char day_text[5];
 char dated_name[NAME_SIZE];
 char annual_name[NAME_SIZE];
-const char fallback_name[NAME_SIZE] = "GENERAL.DF";
+char fallback_name[NAME_SIZE];
 
 // Writes `value` in decimal without leading zeros.
 static void write_decimal(char* text, uint16_t value) {
@@ -20,14 +20,11 @@ static void write_decimal(char* text, uint16_t value) {
     *text = 0;
 }
 
-// Two digits, a 0 in front of a single one.
+// The decimal text, with a 0 in front unless it is two characters long.
 static void write_two_digits(char* text, uint8_t value) {
-    write_decimal(text, value);
-    if (text[1] == 0) {
-        text[1] = text[0];
-        text[0] = '0';
-        text[2] = 0;
-    }
+    write_decimal(text + 1, value);
+    text[0] = '0';
+    if (text[3] == 0 && text[2] != 0) write_decimal(text, value);
 }
 
 static char* append(char* end, const char* text) {
@@ -37,6 +34,8 @@ static char* append(char* end, const char* text) {
 }
 
 void compose_date_names() {
+    // The fallback never changes; it is filled here rather than carried in the image.
+    append(fallback_name, "GENERAL.DF");
     Date today = read_today();
     write_decimal(year_text, today.year);
     write_two_digits(month_text, today.month);

@@ -7,11 +7,11 @@ const uint16_t COPY_BLOCK_SIZE = 4096;
 
 extern char target_name[NAME_SIZE];
 extern char year_text[6];
-extern char month_text[4];
-extern char day_text[4];
+extern char month_text[5];  // two digits; three for a month of 100 or more
+extern char day_text[5];
 extern char dated_name[NAME_SIZE];
 extern char annual_name[NAME_SIZE];
-extern const char fallback_name[NAME_SIZE];
+extern char fallback_name[NAME_SIZE];  // "GENERAL.DF", from the start of the run
 extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
 [[noreturn]] void run_dateflip(int count, char** arguments);

@@ -193,6 +193,7 @@ TEST(date_names_follow_the_clock) {
         {{2026, 11, 20}, "11202026.DF", "1120DISP.DF"},
         {{2026, 12, 31}, "12312026.DF", "1231DISP.DF"},
         {{987, 10, 9}, "1009987.DF", "1009DISP.DF"},  // plain decimal, however short
+        {{2001, 123, 5}, "0123052001.DF", "012305DISP.DF"},  // not validated: a 0 before any but two digits
     };
     for (const Case& c : cases) {
         power_on(Adapter::VGA);
