@@ -89,14 +89,13 @@ const std::vector<Scenario>& scenarios() {
          .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write D:\\PRELOG.BBS", .after = {{"GENERAL.DF", bytes(100000, 5)}}},
 
-        // DATEFLIP: a target that is the source, however it is spelled, is left whole.
+        // DATEFLIP: a target that is the source, however it is spelled, is left whole
+        // (the POSIX spellings are tested on the simulated PC on their own).
         {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL},
          .after = {GENERAL}},
         {.name = "same file, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .after = {GENERAL}},
         {.name = "same file, full path", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .after = {GENERAL}},
-        {.name = "same file, POSIX path", .command = "DATEFLIP ./GENERAL.DF", .runs_on = SIM_ONLY,
          .files = {GENERAL}, .after = {GENERAL}},
 
         // DATEFLIP: the hint on the screen when standard output is not redirected.

@@ -15,8 +15,6 @@ static const std::string HINT = "\n\nType: DATEFLIP for help on this program.\n"
 static const std::vector<std::string> COMPLETE = {"", "COMPLETE!  The files have been processed."};
 static const std::vector<std::string> PROMPT = {"C:\\BOARD>DATEFLIP PRELOG.BBS"};
 
-static const BoardFile DATED{"09201995.DF", "dated screen\r\n"};
-static const BoardFile ANNUAL{"0920DISP.DF", "annual screen\r\n"};
 static const BoardFile GENERAL{"GENERAL.DF", "general screen\r\n"};
 static const BoardFile OLD_TARGET{"PRELOG.BBS", "yesterday's logon screen\r\n"};
 
@@ -116,7 +114,9 @@ TEST(a_target_that_is_the_source_itself_is_left_whole) {
     boot();
     std::string board = make_board({GENERAL});
     std::string dir_name = board.substr(board.rfind('/') + 1);
-    for (std::string spelling : std::vector<std::string>{"GENERAL.DF", "./GENERAL.DF", board + "/GENERAL.DF", "../" + dir_name + "/GENERAL.DF"}) {
+    std::vector<std::string> spellings = {"GENERAL.DF", "./GENERAL.DF", board + "/GENERAL.DF",
+                                          "../" + dir_name + "/GENERAL.DF"};
+    for (const std::string& spelling : spellings) {
         boot();
         check_completed(run_program(board, {spelling}));
         check_files({GENERAL}, board_files(board));
