@@ -34,7 +34,12 @@ std::string show_value(const std::string& value) {
     return out + "\"";
 }
 
-int main() {
+// A test binary that runs programs overrides this to run one when asked.
+__attribute__((weak)) int run_program_if_asked(int, char**) { return -1; }
+
+int main(int argc, char** argv) {
+    int child = run_program_if_asked(argc, argv);
+    if (child >= 0) return child;
     int passed = 0, failed = 0;
     for (TestCase* test = first_test; test; test = test->next) {
         current_failed = false;

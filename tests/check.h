@@ -15,6 +15,10 @@ void check_failed(const char* file, int line, const std::string& message);
 void check_context(const std::string& context);
 bool test_failed();  // whether the running test has failed a check so far
 
+// Called by main first: a binary that runs programs in child processes takes
+// over here when it is the child (tests/harness.cc); otherwise -1.
+int run_program_if_asked(int argc, char** argv);
+
 #define TEST(name)                                                  \
     static void name();                                             \
     static TestCase name##_case{#name, name, nullptr};              \

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -17,14 +18,34 @@
 #include "../console/console.h"
 #include "check.h"
 
+// The machine lives in a memory file that a program run inherits across exec.
+static int machine_fd = -1;
+
+static SimMachine* map_machine(int fd) {
+    void* p = mmap(nullptr, sizeof(SimMachine), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (p == MAP_FAILED) std::abort();
+    return static_cast<SimMachine*>(p);
+}
+
 SimMachine& machine() {
     static SimMachine* shared = [] {
-        void* p = mmap(nullptr, sizeof(SimMachine), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
-        if (p == MAP_FAILED) std::abort();
-        return static_cast<SimMachine*>(p);
+        machine_fd = memfd_create("simulated-pc", 0);
+        if (machine_fd < 0 || ftruncate(machine_fd, sizeof(SimMachine)) != 0) std::abort();
+        return map_machine(machine_fd);
     }();
     sim = shared;
     return *shared;
+}
+
+static const char RUN_PROGRAM[] = "--run-program";
+
+// In a test binary started as `binary --run-program FD ARGUMENTS...`: the
+// program runs on the shared machine, in a process image of its own, and
+// never returns.
+int run_program_if_asked(int argc, char** argv) {
+    if (argc < 3 || std::strcmp(argv[1], RUN_PROGRAM) != 0) return -1;
+    sim = map_machine(std::atoi(argv[2]));
+    program_start(argc - 3, argv + 3);
 }
 
 void power_on(Adapter adapter) { sim_power_on(&machine(), adapter); }
@@ -91,15 +112,19 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
     machine();
     std::string out_path = scratch_dir() + "/stdout";
     std::fflush(stdout);
+    // Exec'd afresh, the program starts with zero-filled statics, whatever
+    // the tests did in this process.
+    std::string self = std::filesystem::read_symlink("/proc/self/exe"), fd = std::to_string(machine_fd);
+    std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(RUN_PROGRAM), fd.data()};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_t child = fork();
     if (child == 0) {
         int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
         if (out < 0 || dup2(out, STDOUT_FILENO) < 0 || chdir(dir.c_str()) != 0) _exit(126);
         if (unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-        static std::vector<char*> argv;
-        for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        program_start(static_cast<int>(arguments.size()), argv.data());
+        execv(self.c_str(), argv.data());
+        _exit(127);
     }
     int status = 0;
     waitpid(child, &status, 0);

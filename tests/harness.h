@@ -29,7 +29,8 @@ std::string make_board(const std::vector<BoardFile>& files);
 // Every file of a board, sorted by name.
 std::vector<BoardFile> board_files(const std::string& dir);
 
-// Runs the linked program with these arguments in `dir`; as an unprivileged
+// Runs the linked program with these arguments in `dir`, in a process of
+// its own (the test binary exec'd again, see run_program_if_asked); as an unprivileged
 // user when asked, so that read-only files really are read-only.
 RunResult run_program(const std::string& dir, const std::vector<std::string>& arguments,
                       bool unprivileged = false);

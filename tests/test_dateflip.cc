@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,15 @@ TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
     check_warned(run_program(board, {long_name}), "WARNING! Could NOT open " + long_name);
     CHECK_EQ(1, machine().wait_count);
     check_files({GENERAL, {long_name, ""}}, board_files(board));
+}
+
+TEST(each_run_starts_with_zero_filled_statics) {
+    // What this process leaves in the program's buffers must not reach a run.
+    std::memset(target_name, 'X', NAME_SIZE - 1);
+    boot();
+    std::string board = make_board({GENERAL});
+    check_completed(run_program(board, {"A"}));
+    check_files({{"A", GENERAL.data}, GENERAL}, board_files(board));
 }
 
 TEST(a_name_too_long_for_the_buffer_is_refused_whole) {
