@@ -10,7 +10,7 @@ M16_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exc
 CONSOLE := console/console.cc platform/command_tail.cc
 START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
-ROWSY := $(wildcard rowsy/*.cc)
+ROWSY := rowsy/run.cc rowsy/video_mode.cc rowsy/help.cc
 PCSIM := pcsim/machine.cc pcsim/clock.cc
 POSIX_FILES := posix/files.cc
 SHARED := $(CONSOLE) $(START) $(DATEFLIP) $(ROWSY)
@@ -20,10 +20,7 @@ HOST := build/host
 OBJ := $(HOST)/obj
 host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
 
-TESTS := $(HOST)/test_console $(HOST)/test_dateflip
-ifneq ($(ROWSY),)
-TESTS += $(HOST)/test_rowsy
-endif
+TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy
 
 DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
@@ -62,7 +59,6 @@ $(DOS)/obj/%.S.o: %.S
 $(DOS)/DATEFLIP.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(DATEFLIP)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
 	echo $(filter %.o,$^) > $(DOS)/DATEFLIP.objects
-	echo '$(DOS_LINK)' > $(DOS)/link-command
 $(DOS)/ROWSY.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(ROWSY)) dos/dos.ld
 	$(DOS_LINK) -o $@ $(filter %.o,$^)
 	echo $(filter %.o,$^) > $(DOS)/ROWSY.objects
@@ -118,7 +114,7 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT $(wil
 
 # Bytes of each program beside the bytes of its fixed texts.
 bench: dos
-	@sh scripts/size-bench $(DOS)
+	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS)
 
 deps:
 	@sh scripts/install-deps

@@ -14,3 +14,5 @@ _start:
     xorb %al, %al
     rep stosb
     calll dos_main
+
+    .section .note.GNU-stack, "", @progbits
