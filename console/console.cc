@@ -7,7 +7,6 @@
 ConsoleState console;
 
 static const uint8_t BLINK = 0x80;
-static const uint8_t NO_EGA = 0x10;
 
 uint16_t console_read_mode(uint8_t* columns) {
     uint16_t mode = video_read_mode(columns);
@@ -98,6 +97,15 @@ void console_print(const char* format, ...) {
     }
     va_end(arguments);
     video_set_cursor(cursor_row, cursor_column);
+}
+
+void print_rows(const char* rows) {
+    while (uint8_t row = static_cast<uint8_t>(*rows++)) {
+        move_cursor(1, row);
+        console_print(rows);
+        while (*rows++) {
+        }
+    }
 }
 
 uint8_t read_key() { return key_read(); }

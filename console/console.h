@@ -40,6 +40,10 @@ void move_cursor(uint8_t column, uint8_t row);  // from 1; off the screen: ignor
 // Formats with %s and %%; any other % is shown as it stands, and text
 // passed for %s is shown as text, never read as a format.
 void console_print(const char* format, ...);
+// Prints a packed list of rows, each its row number, its text and a zero,
+// ended by a zero row number: each text at column 1 of its row, in order.
+// The texts go to console_print as formats, so they hold no %.
+void print_rows(const char* rows);
 uint8_t read_key();
 void pause_ms(uint16_t milliseconds);
 

@@ -2,10 +2,9 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-// A page is its rows in order, each its row number, its text and a zero;
-// the zero that ends the array ends the page.
 static const char TITLE[] = "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick";
 
+// Each page's rows for print_rows; the zero that ends the array ends the page.
 static const char PAGE_1[] =
     "\x03" "Usage: DATEFLIP [Replace file]  (i.e.  DATEFLIP PRELOG.BBS)" "\0"
     "\x05" "  Date Flip is a program originally designed as a holiday program. It will" "\0"
@@ -52,12 +51,7 @@ static void show_page(const char* rows) {
     move_cursor(1, 1);
     console_print(TITLE);
     set_text_color(7);
-    while (uint8_t row = static_cast<uint8_t>(*rows++)) {
-        move_cursor(1, row);
-        console_print(rows);
-        while (*rows++) {
-        }
-    }
+    print_rows(rows);
 }
 
 [[noreturn]] void show_help_pages() {

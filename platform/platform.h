@@ -13,6 +13,7 @@ void video_read_cursor(uint8_t* row, uint8_t* column);   // AH=03h, counted from
 uint8_t video_read_attribute();                          // AH=08h: attribute under the cursor
 void video_load_8x8_font();                              // AX=1112h, BL=0 (block 0)
 uint8_t video_ega_info();                                // AH=12h, BL=10h: BL on return
+const uint8_t NO_EGA = 0x10;                             // ... BL unchanged: neither EGA nor VGA
 void video_alternate_print_screen();                     // AH=12h, BL=20h
 uint8_t video_display_combination();                     // AX=1A00h: AL on return
 void video_beep();                                       // the bell, cursor unmoved

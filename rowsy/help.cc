@@ -2,9 +2,8 @@
 #include "../platform/platform.h"
 #include "rowsy.h"
 
-// The page's rows in order, each its row number, its text and a zero; the
-// zero that ends the array ends the page. Row 19 is the single blank that
-// leaves the cursor at column 2.
+// The page's rows for print_rows; the zero that ends the array ends the
+// page. Row 19 is the single blank that leaves the cursor at column 2.
 static const char PAGE[] =
     "\x03" "Usage: ROWSY                                       " "\0"
     "\x05" "  Tarnwick Mode is a utility designed to toggle back and fourth between " "\0"
@@ -27,11 +26,6 @@ static const char PAGE[] =
     move_cursor(1, 1);
     console_print("Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick");
     set_text_color(7);
-    for (const char* rows = PAGE; uint8_t row = static_cast<uint8_t>(*rows++);) {
-        move_cursor(1, row);
-        console_print(rows);
-        while (*rows++) {
-        }
-    }
+    print_rows(PAGE);
     end_program(1);
 }

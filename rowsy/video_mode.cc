@@ -4,7 +4,6 @@
 #include "../platform/platform.h"
 #include "rowsy.h"
 
-static const uint8_t NO_EGA = 0x10;
 static const uint8_t VGA_PRESENT = 0x1A;
 static const uint8_t CURSOR_EMULATION_OFF = 0x01;
 

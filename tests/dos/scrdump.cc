@@ -10,7 +10,7 @@ int program_main(int count, char** arguments) {
     if (count != 1) return 2;
     DumpHeader dump = {};
     dump.mode = video_read_mode(&dump.columns);
-    dump.ega = video_ega_info() != 0x10;
+    dump.ega = video_ega_info() != NO_EGA;
     dump.row_byte = bios_data_read(BDA_ROWS_MINUS_ONE);
     dump.rows = dump.ega ? static_cast<uint8_t>(dump.row_byte + 1) : 25;
     if (dump.rows > 50) dump.rows = 50;

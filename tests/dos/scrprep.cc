@@ -21,7 +21,7 @@ int program_main(int count, char** arguments) {
     if (prep.font == 1) video_load_8x8_font();
     if (prep.font == 2) video_load_8x14_font();
     uint8_t rows = 25;
-    if (video_ega_info() != 0x10) rows = static_cast<uint8_t>(bios_data_read(BDA_ROWS_MINUS_ONE) + 1);
+    if (video_ega_info() != NO_EGA) rows = static_cast<uint8_t>(bios_data_read(BDA_ROWS_MINUS_ONE) + 1);
     if (rows > prep.rows) rows = prep.rows;
     uint8_t columns;
     uint16_t segment = video_read_mode(&columns) == 7 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
