@@ -15,7 +15,7 @@ PCSIM := pcsim/machine.cc pcsim/clock.cc
 POSIX_FILES := posix/files.cc
 SHARED := $(CONSOLE) $(START) $(DATEFLIP) $(ROWSY)
 
-SCENARIO_TESTS := tests/check.cc tests/screen.cc tests/harness.cc tests/scenarios.cc tests/sim_scenarios.cc
+SCENARIO_TESTS := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc tests/sim_scenarios.cc
 HOST := build/host
 OBJ := $(HOST)/obj
 host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
@@ -76,7 +76,7 @@ $(HOST)/test_dateflip: $(call host_objects,$(CONSOLE) $(START) $(DATEFLIP) $(PCS
                           $(SCENARIO_TESTS) tests/test_dateflip.cc)
 	$(CXX) $(HOST_FLAGS) $^ -o $@
 
-$(HOST)/dosbox_suite: $(call host_objects,tests/check.cc tests/screen.cc tests/scenarios.cc tests/dosbox_suite.cc)
+$(HOST)/dosbox_suite: $(call host_objects,tests/check.cc tests/screen.cc tests/files.cc tests/scenarios.cc tests/dosbox_suite.cc)
 	$(CXX) $(HOST_FLAGS) $^ -o $@
 
 $(HOST)/test_rowsy: $(call host_objects,$(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \

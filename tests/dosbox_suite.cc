@@ -4,7 +4,6 @@
 // the same checks as on the simulated PC read them. The sessions run side by
 // side, as an unprivileged user when we are root, so that read-only files are
 // read-only to DOS too.
-#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,11 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "check.h"
 #include "dos_files.h"
+#include "files.h"
 #include "scenarios.h"
 
 static std::string dos_build() {
@@ -26,35 +24,9 @@ static std::string dos_build() {
     return dir ? dir : "build/dos";
 }
 
-static std::string read_file(const std::string& path, bool* exists = nullptr) {
-    std::ifstream f(path, std::ios::binary);
-    if (exists) *exists = bool(f);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-static void write_file(const std::string& path, const std::string& data, mode_t mode = 0666) {
-    std::ofstream(path, std::ios::binary) << data;
-    chmod(path.c_str(), mode);
-}
-
 static void make_dir(const std::string& path) {
     mkdir(path.c_str(), 0777);
     chmod(path.c_str(), 0777);
-}
-
-static std::vector<BoardFile> list_files(const std::string& dir) {
-    std::vector<BoardFile> files;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (dirent* e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name != "." && name != "..") files.push_back({name, read_file(dir + "/" + name)});
-        }
-        closedir(d);
-    }
-    std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
-    return files;
 }
 
 static std::string replace_all(std::string text, const std::string& from, const std::string& to) {
@@ -148,7 +120,7 @@ static void prepare(Session& session, const std::string& scratch) {
         session.scenarios.push_back(&s);
         std::string dir = dir_name(index), res = "\\RES\\" + dir;
         make_dir(session.drive_c + "/" + dir);
-        for (const BoardFile& f : s.files) write_file(session.drive_c + "/" + dir + "/" + f.name, f.data, f.read_only ? 0444 : 0666);
+        write_board(session.drive_c + "/" + dir, s.files);
         write_file(session.drive_c + "/RES/" + dir + ".PRP", prep_file(s, session.machine));
         write_file(session.drive_c + "/RES/" + dir + ".KEY", s.keys);  // a missing key file would read the keyboard
         char date[32];
@@ -211,7 +183,7 @@ static int check_results(const Session& session) {
         std::string status = read_file(res + ".RC");
         Observed o{status.empty() ? -1 : static_cast<uint8_t>(status[0]),
                    read_file(res + ".OUT"),
-                   list_files(session.drive_c + "/" + dir),
+                   board_files(session.drive_c + "/" + dir),
                    Screen{d.rows, d.columns, reinterpret_cast<const uint8_t*>(dump.data()) + sizeof d,
                           d.cursor_column + 1, d.cursor_row + 1},
                    d.mode, d.row_byte, d.video_flags & 1, d.cursor_first, d.cursor_last,

@@ -1,19 +1,15 @@
 #include "harness.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "../console/console.h"
 #include "check.h"
@@ -50,8 +46,8 @@ int run_program_if_asked(int argc, char** argv) {
 
 void power_on(Adapter adapter) { sim_power_on(&machine(), adapter); }
 
-// Scratch folders go when the test process ends; a forked child leaves by
-// _exit and removes nothing.
+// Scratch folders go when the test process ends; a program run ends with
+// _exit in an image of its own and removes nothing.
 static std::vector<std::string>& scratch_dirs() {
     static std::vector<std::string> dirs;
     static bool registered = (std::atexit([] {
@@ -70,42 +66,10 @@ static std::string scratch_dir() {
     return name;
 }
 
-static void write_file(const std::string& path, const std::string& data) {
-    std::ofstream f(path, std::ios::binary);
-    f << data;
-}
-
-static std::string read_file(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
 std::string make_board(const std::vector<BoardFile>& files) {
     std::string dir = scratch_dir();
-    for (const BoardFile& file : files) {
-        std::string path = dir + "/" + file.name;
-        write_file(path, file.data);
-        chmod(path.c_str(), file.read_only ? 0444 : 0666);
-    }
+    write_board(dir, files);
     return dir;
-}
-
-std::vector<BoardFile> board_files(const std::string& dir) {
-    std::vector<BoardFile> files;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = d ? readdir(d) : nullptr) {
-        std::string name = e->d_name;
-        if (name == "." || name == "..") continue;
-        struct stat st;
-        std::string path = dir + "/" + name;
-        stat(path.c_str(), &st);
-        files.push_back({name, read_file(path), (st.st_mode & 0222) == 0});
-    }
-    if (d) closedir(d);
-    std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
-    return files;
 }
 
 RunResult run_program(const std::string& dir, const std::vector<std::string>& arguments, bool unprivileged) {

@@ -6,14 +6,8 @@
 #include <vector>
 
 #include "../pcsim/pcsim.h"
+#include "files.h"
 #include "screen.h"
-
-// A file of a board directory.
-struct BoardFile {
-    std::string name;
-    std::string data;
-    bool read_only = false;
-};
 
 struct RunResult {
     int status;       // the exit status, or 128 + signal
@@ -26,8 +20,6 @@ void power_on(Adapter adapter);
 
 // A fresh scratch directory holding these files.
 std::string make_board(const std::vector<BoardFile>& files);
-// Every file of a board, sorted by name.
-std::vector<BoardFile> board_files(const std::string& dir);
 
 // Runs the linked program with these arguments in `dir`, in a process of
 // its own (the test binary exec'd again, see run_program_if_asked); as an unprivileged

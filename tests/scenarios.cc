@@ -4,13 +4,30 @@
 
 #include "check.h"
 
-static const std::string HINT = "\n\nType: DATEFLIP for help on this program.\n";
+const std::string DATEFLIP_HINT = "\n\nType: DATEFLIP for help on this program.\n";
 static const std::string COMPLETE = "COMPLETE!  The files have been processed.";
 
-static const BoardFile DATED{"09201995.DF", "dated screen\r\n"};
-static const BoardFile ANNUAL{"0920DISP.DF", "annual screen\r\n"};
-static const BoardFile GENERAL{"GENERAL.DF", "general screen\r\n"};
-static const BoardFile OLD_TARGET{"PRELOG.BBS", "yesterday's logon screen\r\n"};
+const BoardFile DATED{"09201995.DF", "dated screen\r\n"};
+const BoardFile ANNUAL{"0920DISP.DF", "annual screen\r\n"};
+const BoardFile GENERAL{"GENERAL.DF", "general screen\r\n"};
+const BoardFile OLD_TARGET{"PRELOG.BBS", "yesterday's logon screen\r\n"};
+
+void check_completion_screen(const Screen& screen, uint8_t startup) {
+    CHECK_SCREEN(screen, {"", COMPLETE}, {}, (startup & 0x70) | 9);
+    CHECK_EQ(42, screen.cursor_column);  // the hint goes on from here
+    CHECK_EQ(2, screen.cursor_row);
+}
+
+void check_warning_screen(const Screen& screen, const std::string& warning, uint8_t startup) {
+    uint8_t white = (startup & 0x70) | 15;
+    std::vector<std::string> rows = {"", warning.substr(0, 80)};
+    std::vector<AttributeRun> runs = {{2, 1, int(std::min<size_t>(warning.size(), 80)), white}};
+    if (warning.size() > 80) {  // it runs on into row 3
+        rows.push_back(warning.substr(80));
+        runs.push_back({3, 1, int(warning.size()) - 80, white});
+    }
+    CHECK_SCREEN(screen, rows, runs, startup & 0x7F);
+}
 
 static BoardFile read_only(BoardFile file) {
     file.read_only = true;
@@ -275,10 +292,8 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     case Outcome::COMPLETED:
         CHECK_EQ(1, o.status);
         if (s.redirected) {
-            CHECK_EQ(dos ? dos_text(HINT) : HINT, o.out);
-            CHECK_SCREEN(screen, {"", COMPLETE}, {}, background | 9);
-            CHECK_EQ(42, screen.cursor_column);
-            CHECK_EQ(2, screen.cursor_row);
+            CHECK_EQ(dos ? dos_text(DATEFLIP_HINT) : DATEFLIP_HINT, o.out);
+            check_completion_screen(screen, s.startup);
         } else {
             // Standard output goes on at the console's cursor.
             CHECK_EQ(std::string(), o.out);
@@ -287,18 +302,11 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
             CHECK_EQ(5, screen.cursor_row);
         }
         break;
-    case Outcome::WARNED: {
+    case Outcome::WARNED:
         CHECK_EQ(1, o.status);
         CHECK_EQ(std::string(), o.out);
-        std::vector<std::string> rows = {"", s.warning.substr(0, 80)};
-        std::vector<AttributeRun> white = {{2, 1, int(std::min<size_t>(s.warning.size(), 80)), uint8_t(background | 15)}};
-        if (s.warning.size() > 80) {
-            rows.push_back(s.warning.substr(80));
-            white.push_back({3, 1, int(s.warning.size()) - 80, uint8_t(background | 15)});
-        }
-        CHECK_SCREEN(screen, rows, white, s.startup & 0x7F);
+        check_warning_screen(screen, s.warning, s.startup);
         break;
-    }
     case Outcome::HELP_PAGES:
         CHECK_EQ(1, o.status);
         CHECK_EQ(std::string(), o.out);

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "harness.h"
+#include "../platform/platform.h"
+#include "files.h"
+#include "screen.h"
 
 // The machines a scenario runs on.
 enum Machines : uint8_t { ON_VGA = 1, ON_EGA = 2, ON_CGA = 4, ON_HERCULES = 8, ON_ALL = 15 };
@@ -70,6 +72,16 @@ const int PROMPT_CURSOR_COLUMN = 1, PROMPT_CURSOR_ROW = 4;
 void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool dos);
 
 const char* machine_name(Machines machine);
+
+// What DATEFLIP writes to standard output, with "\n" line ends.
+extern const std::string DATEFLIP_HINT;
+// Display files and a target that the scenarios and tests use.
+extern const BoardFile DATED, ANNUAL, GENERAL, OLD_TARGET;
+
+// The completion message alone on a cleared screen, the cursor behind it.
+void check_completion_screen(const Screen& screen, uint8_t startup);
+// A warning alone on a cleared screen, in white from column 1 of row 2.
+void check_warning_screen(const Screen& screen, const std::string& warning, uint8_t startup);
 
 // The help screens as they must stand, and their colours.
 extern const std::vector<std::string> DATEFLIP_PAGE_1, DATEFLIP_PAGE_2, ROWSY_HELP_PAGE;

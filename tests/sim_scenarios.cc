@@ -6,6 +6,7 @@
 
 #include "../platform/command_tail.h"
 #include "check.h"
+#include "harness.h"
 #include "scenarios.h"
 
 static Adapter adapter_of(Machines machine) {

@@ -12,12 +12,7 @@
 #include "scenarios.h"
 #include "sim_scenarios.h"
 
-static const std::string HINT = "\n\nType: DATEFLIP for help on this program.\n";
-static const std::vector<std::string> COMPLETE = {"", "COMPLETE!  The files have been processed."};
 static const std::vector<std::string> PROMPT = {"C:\\BOARD>DATEFLIP PRELOG.BBS"};
-
-static const BoardFile GENERAL{"GENERAL.DF", "general screen\r\n"};
-static const BoardFile OLD_TARGET{"PRELOG.BBS", "yesterday's logon screen\r\n"};
 
 // Powers on a VGA on 20 September 1995, with the prompt of the run on screen
 // in `attribute` and the cursor on the row below it.
@@ -37,15 +32,12 @@ static void check_files(const std::vector<BoardFile>& expected, const std::vecto
 
 // The copy finished: the completion screen stood for two seconds, the hint followed.
 static void check_completed(const RunResult& run, uint8_t startup = 0x07) {
-    uint8_t blue = (startup & 0x70) | 9;
     CHECK_EQ(1, run.status);
-    CHECK_EQ(HINT, run.out);
+    CHECK_EQ(DATEFLIP_HINT, run.out);
     CHECK_EQ(1, machine().wait_count);
     CHECK_EQ(2000, int(machine().waits[0].milliseconds));
-    CHECK_SCREEN(wait_screen(0), COMPLETE, {}, blue);
-    CHECK_SCREEN(live_screen(), COMPLETE, {}, blue);
-    CHECK_EQ(42, live_screen().cursor_column);  // the hint goes on from here
-    CHECK_EQ(2, live_screen().cursor_row);
+    check_completion_screen(wait_screen(0), startup);
+    check_completion_screen(live_screen(), startup);
     CHECK_EQ(1, machine().date_reads);
 }
 
@@ -53,12 +45,7 @@ static void check_completed(const RunResult& run, uint8_t startup = 0x07) {
 static void check_warned(const RunResult& run, const std::string& warning, uint8_t startup = 0x07) {
     CHECK_EQ(1, run.status);
     CHECK_EQ(std::string(), run.out);
-    std::vector<std::string> rows = {"", warning.substr(0, 80)};
-    if (warning.size() > 80) rows.push_back(warning.substr(80));
-    int last = int(warning.size()) > 80 ? int(warning.size()) - 80 : int(warning.size());
-    std::vector<AttributeRun> white = {{2, 1, int(warning.size()) > 80 ? 80 : last, uint8_t((startup & 0x70) | 15)}};
-    if (warning.size() > 80) white.push_back({3, 1, last, uint8_t((startup & 0x70) | 15)});
-    CHECK_SCREEN(live_screen(), rows, white, startup);
+    check_warning_screen(live_screen(), warning, startup);
     CHECK_EQ(5, int(machine().waits[machine().wait_count - 1].milliseconds));
 }
 

@@ -1,0 +1,41 @@
+#include "files.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+std::string read_file(const std::string& path, bool* exists) {
+    std::ifstream f(path, std::ios::binary);
+    if (exists) *exists = bool(f);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+void write_file(const std::string& path, const std::string& data, mode_t mode) {
+    std::ofstream(path, std::ios::binary) << data;
+    chmod(path.c_str(), mode);
+}
+
+void write_board(const std::string& dir, const std::vector<BoardFile>& files) {
+    for (const BoardFile& file : files) write_file(dir + "/" + file.name, file.data, file.read_only ? 0444 : 0666);
+}
+
+std::vector<BoardFile> board_files(const std::string& dir) {
+    std::vector<BoardFile> files;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr) {
+        std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        struct stat st;
+        std::string path = dir + "/" + name;
+        stat(path.c_str(), &st);
+        files.push_back({name, read_file(path), (st.st_mode & 0222) == 0});
+    }
+    if (d) closedir(d);
+    std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    return files;
+}
