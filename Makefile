@@ -1,106 +1,130 @@
 # make          builds everything into build/ (build/host/, build/dos/)
-# make test     builds and runs every test
+# make test     installs what the tests need, builds and runs every test
+# V=1           shows each command in full
+all:
+
 CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
 HOST_FLAGS = $(HOST_STD) $(WARNINGS) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
-# The shared code also builds as freestanding 16-bit code for DOS (386 or later).
-M16_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
-             -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic
+NPROC := $(shell nproc 2>/dev/null || echo 2)
 
-CONSOLE := console/console.cc platform/command_tail.cc
+ifeq ($(V),1)
+Q :=
+say := @true
+else
+Q := @
+say := @printf '  %-6s %s\n'
+endif
+
+# The sources, by what they are. Programs and the console sit above the seam
+# (platform/); each back end supplies the seam and is picked by a file list.
+PLATFORM := platform/command_tail.cc
+CONSOLE := console/console.cc
 START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
-ROWSY := rowsy/run.cc rowsy/video_mode.cc rowsy/help.cc
-PCSIM := pcsim/machine.cc pcsim/clock.cc
+ROWSY := rowsy/run.cc rowsy/help.cc
+PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc
 POSIX_FILES := posix/files.cc
-SHARED := $(CONSOLE) $(START) $(DATEFLIP) $(ROWSY)
+DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
-SCENARIO_TESTS := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc tests/sim_scenarios.cc
-HOST := build/host
-OBJ := $(HOST)/obj
-host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
-
-TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy
-
+# ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
 DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
 # and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
-DOS_TUNING := -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto
-DOS_FLAGS := $(M16_FLAGS) -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns $(DOS_TUNING)
-DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/memory.cc
-dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
+DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
+             -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
+             -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
+             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto
 DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
-
-# Helpers of the DOSBox suite, built the same way.
-HELPER_COMMON := $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) dos/test_services.cc tests/dos/helper.cc)
-define helper_rule
-$(DOS)/helpers/$(1).EXE: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(2).cc.o dos/dos.ld
-	@mkdir -p $$(dir $$@)
-	$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
-HELPER_EXES += $(DOS)/helpers/$(1).EXE
-endef
-$(eval $(call helper_rule,SETDATE,setdate))
-$(eval $(call helper_rule,SCRPREP,scrprep))
-$(eval $(call helper_rule,SCRDUMP,scrdump))
-$(eval $(call helper_rule,LASTERR,lasterr))
-
-.PHONY: all test unit-test dosbox-test deps demo dist bench m16-check dos clean
-all: $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen m16-check dos $(HELPER_EXES)
-dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
+dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
+DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START))
+DATEFLIP_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(DATEFLIP))
+ROWSY_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
+	$(say) CXX16 $<
 	@mkdir -p $(dir $@)
-	$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
+	$(Q)$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
 $(DOS)/obj/%.S.o: %.S
+	$(say) AS16 $<
 	@mkdir -p $(dir $@)
-	$(CXX) -m16 -c $< -o $@
+	$(Q)$(CXX) -m16 -c $< -o $@
 
-# Each program also leaves its object list, for the size benchmark.
-$(DOS)/DATEFLIP.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(DATEFLIP)) dos/dos.ld
-	$(DOS_LINK) -o $@ $(filter %.o,$^)
-	echo $(filter %.o,$^) > $(DOS)/DATEFLIP.objects
-$(DOS)/ROWSY.EXE: $(call dos_objects,$(DOS_BACK_END) $(CONSOLE) $(START) $(ROWSY)) dos/dos.ld
-	$(DOS_LINK) -o $@ $(filter %.o,$^)
-	echo $(filter %.o,$^) > $(DOS)/ROWSY.objects
+$(DOS)/DATEFLIP.EXE: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
+	$(say) LINK $@
+	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
+$(DOS)/ROWSY.EXE: $(ROWSY_DOS_OBJECTS) dos/dos.ld
+	$(say) LINK $@
+	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
 
+# The DOSBox suite's helpers, built the same way.
+HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
+HELPERS := setdate scrprep scrdump lasterr
+upper = $(shell echo $(1) | tr a-z A-Z)
+HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
+define helper_rule
+$(DOS)/helpers/$(call upper,$(1)).EXE: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
+	$$(say) LINK $$@
+	@mkdir -p $$(dir $$@)
+	$$(Q)$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
+endef
+$(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
+
+dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES)
+
+# ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
+HOST := build/host
+OBJ := $(HOST)/obj
+host_objects = $(patsubst %.cc,$(OBJ)/%.o,$(1))
 HOST_STD := -std=c++17
 $(OBJ)/tests/%.o: HOST_STD := -std=c++20
 $(OBJ)/%.o: %.cc
+	$(say) CXX $<
 	@mkdir -p $(dir $@)
-	$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
+	$(Q)$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
+host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 
-$(HOST)/test_console: $(call host_objects,$(CONSOLE) $(PCSIM) $(POSIX_FILES) tests/check.cc tests/test_console.cc)
-	$(CXX) $(HOST_FLAGS) $^ -o $@
+SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
+              tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
+TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts
 
-$(HOST)/test_dateflip: $(call host_objects,$(CONSOLE) $(START) $(DATEFLIP) $(PCSIM) $(POSIX_FILES) \
-                          $(SCENARIO_TESTS) tests/test_dateflip.cc)
-	$(CXX) $(HOST_FLAGS) $^ -o $@
-
-$(HOST)/dosbox_suite: $(call host_objects,tests/check.cc tests/screen.cc tests/files.cc tests/scenarios.cc tests/dosbox_suite.cc)
-	$(CXX) $(HOST_FLAGS) $^ -o $@
-
-$(HOST)/test_rowsy: $(call host_objects,$(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
-                       $(SCENARIO_TESTS) tests/test_rowsy.cc)
-	$(CXX) $(HOST_FLAGS) $^ -o $@
-
-# Every shared source compiled as 16-bit freestanding code, so a break shows at once.
-M16_OBJECTS := $(patsubst %.cc,build/m16/%.o,$(SHARED))
-build/m16/%.o: %.cc
-	@mkdir -p $(dir $@)
-	$(CXX) $(M16_FLAGS) -MMD -MP -c $< -o $@
-m16-check: $(M16_OBJECTS)
-
-unit-test: $(TESTS)
-	@for t in $(TESTS); do echo "== $$t"; ./$$t || exit 1; done
-
-dosbox-test: $(HOST)/dosbox_suite dos $(HELPER_EXES)
-	./$(HOST)/dosbox_suite
-
+$(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
+	$(Q)$(host_link)
+$(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(PCSIM) $(POSIX_FILES) \
+                          $(SIM_RUNNER) tests/test_dateflip.cc)
+	$(Q)$(host_link)
+$(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
+                       $(SIM_RUNNER) tests/test_rowsy.cc)
+	$(Q)$(host_link)
+$(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
+	$(Q)$(host_link)
+$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc tests/check.cc tests/screen.cc tests/files.cc \
+                         tests/scenarios.cc tests/dosbox_suite.cc)
+	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc)
-	$(CXX) $(HOST_FLAGS) $^ -o $@
+	$(Q)$(host_link)
+
+all: $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos
+
+# ---- Running ----
+.PHONY: all dos test unit-test dosbox-test deps demo dist bench clean $(addprefix run-,$(notdir $(TESTS)))
+$(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
+	@echo "== $<" && ./$<
+unit-test: $(addprefix run-,$(notdir $(TESTS)))
+dosbox-test: $(HOST)/dosbox_suite dos
+	@echo "== $<" && ./$<
+
+deps:
+	@sh scripts/install-deps
+
+# Everything the tests need is installed first, so that this runs on a fresh
+# machine; then every test, side by side, each one's output kept together.
+test: deps
+	@$(MAKE) --no-print-directory -j$(NPROC) -O all
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
-demo: deps dos $(HELPER_EXES) $(HOST)/show_screen
+demo: deps dos $(HOST)/show_screen
 	@sh scripts/demo
 
 # The pack a sysop downloads: 8.3 names, CR LF line ends in the text.
@@ -113,15 +137,8 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT $(wil
 	cd $(DIST)/pack && zip -q -X ../TARNUTIL.ZIP *
 
 # Bytes of each program beside the bytes of its fixed texts.
-bench: dos
-	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS)
-
-deps:
-	@sh scripts/install-deps
-
-# Everything the tests need is installed first, so that this runs on a fresh machine.
-test: deps
-	@$(MAKE) --no-print-directory unit-test dosbox-test
+bench: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
+	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
 
 clean:
 	rm -rf build

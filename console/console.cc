@@ -4,34 +4,43 @@
 
 #include "../platform/platform.h"
 
-ConsoleState console;
+// The console's own state: nothing outside this file reads or writes it.
+static struct {
+    uint8_t current_attribute;
+    uint8_t startup_attribute;
+    uint16_t mode;
+    uint8_t columns;
+    uint8_t rows;
+    uint16_t segment;  // display memory of the current mode
+} console;
 
 static const uint8_t BLINK = 0x80;
+static const uint8_t CURSOR_EMULATION_OFF = 0x01;  // bit 0 of BDA_VIDEO_FLAGS
 
-uint16_t console_read_mode(uint8_t* columns) {
+// The mode reading of the start-up: BIOS mode 3 on an EGA or VGA whose row
+// byte is not 24 is the tall mode. A CGA or MDA keeps no row byte; only the
+// EGA check keeps us off it.
+static uint16_t read_mode(uint8_t* columns) {
     uint16_t mode = video_read_mode(columns);
-    // A CGA or MDA keeps no row byte; only the EGA check keeps us off it.
     if (mode == MODE_COLOR_80 && video_ega_info() != NO_EGA &&
         bios_data_read(BDA_ROWS_MINUS_ONE) != 24)
         mode = MODE_TALL_80;
     return mode;
 }
 
-void console_take_screen_state(uint16_t mode, uint8_t columns) {
+// Rows, width and display memory from a mode and its columns. The window
+// always spans the whole screen, so it follows from these.
+static void take_screen_state(uint16_t mode, uint8_t columns) {
     console.mode = mode;
     console.rows = mode == MODE_TALL_80 ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
     console.columns = columns;
-    console.window_left = 1;
-    console.window_top = 1;
-    console.window_right = columns;
-    console.window_bottom = console.rows;
-    console.segment = mode == MODE_MONO_80 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
+    console.segment = text_segment(static_cast<uint8_t>(mode));
 }
 
 void console_start() {
     uint8_t columns;
-    uint16_t mode = console_read_mode(&columns);
-    console_take_screen_state(mode, columns);
+    uint16_t mode = read_mode(&columns);
+    take_screen_state(mode, columns);
     console.startup_attribute = video_read_attribute() & ~BLINK;
     console.current_attribute = console.startup_attribute;
 }
@@ -111,3 +120,60 @@ void print_rows(const char* rows) {
 uint8_t read_key() { return key_read(); }
 
 void pause_ms(uint16_t milliseconds) { wait_ms(milliseconds); }
+
+void query_text_info(TextInfo* info) {
+    info->window_left = 1;
+    info->window_top = 1;
+    info->window_right = console.columns;
+    info->window_bottom = console.rows;
+    info->current_attribute = console.current_attribute;
+    info->startup_attribute = console.startup_attribute;
+    info->current_mode = static_cast<uint8_t>(console.mode);
+    info->screen_rows = console.rows;
+    info->screen_width = console.columns;
+    // The window is the whole screen, so window positions are screen positions.
+    uint8_t row, column;
+    video_read_cursor(&row, &column);
+    info->cursor_column = column + 1;
+    info->cursor_row = row + 1;
+}
+
+// The ROM 8 x 8 set in BIOS mode 3: 43 rows on an EGA, 50 on a VGA, nothing
+// cleared and the cursor left where it stood.
+static void tall_switch() {
+    if (video_ega_info() == NO_EGA) return;
+    video_load_8x8_font();
+    video_alternate_print_screen();
+    if (video_display_combination() == DISPLAY_COMBINATION_SUPPORTED) {
+        // The load leaves the cursor below the 8-line cell, where a VGA shows none.
+        video_set_cursor_shape(6, 7);
+        return;
+    }
+    // An EGA BIOS would remap the cursor for its 14-line cell.
+    bios_data_write(BDA_VIDEO_FLAGS, bios_data_read(BDA_VIDEO_FLAGS) | CURSOR_EMULATION_OFF);
+    video_set_cursor_shape(6, 0);
+}
+
+static void standard_switch() {
+    if (video_display_combination() != DISPLAY_COMBINATION_SUPPORTED)
+        bios_data_write(BDA_VIDEO_FLAGS, bios_data_read(BDA_VIDEO_FLAGS) & ~CURSOR_EMULATION_OFF);
+    video_set_cursor_shape(6, 7);
+    video_set_mode(MODE_COLOR_80);
+}
+
+void set_text_mode(uint16_t mode) {
+    uint8_t columns;
+    if (read_mode(&columns) != mode) {
+        if (mode == MODE_TALL_80) tall_switch();
+        else if (mode == MODE_COLOR_80) standard_switch();
+        else video_set_mode(static_cast<uint8_t>(mode));
+        // Read again, since the adapter may not have done all that was asked.
+        // This reading asks the row byte alone, as a signed byte: above 24
+        // rows in BIOS mode 3 is the tall mode.
+        mode = video_read_mode(&columns);
+        if (mode == MODE_COLOR_80 && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24)
+            mode = MODE_TALL_80;
+    }
+    take_screen_state(mode, columns);
+    console.current_attribute = console.startup_attribute;
+}

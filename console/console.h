@@ -1,5 +1,7 @@
 // The text console: colours, clearing, cursor placement, formatted text at the
-// cursor, a key wait and a pause, on the PC text screen of display page 0.
+// cursor, a key wait and a pause, on the PC text screen of display page 0; and
+// the console's view of the screen with the switch between its text modes.
+// The console's state is its own: it is read through query_text_info only.
 #pragma once
 #include <stdint.h>
 
@@ -9,29 +11,24 @@ const uint16_t MODE_COLOR_80 = 3;
 const uint16_t MODE_TALL_80 = 64;
 const uint16_t MODE_MONO_80 = 7;
 
-const uint16_t COLOR_TEXT_SEGMENT = 0xB800;
-const uint16_t MONO_TEXT_SEGMENT = 0xB000;
-
-struct ConsoleState {
+// The console's view of the screen, field for field as query_text_info fills it.
+struct TextInfo {
+    uint8_t window_left;    // from 1
+    uint8_t window_top;
+    uint8_t window_right;
+    uint8_t window_bottom;
     uint8_t current_attribute;
     uint8_t startup_attribute;
-    uint16_t mode;
-    uint8_t columns;
-    uint8_t rows;
-    // The window always spans the whole screen; kept for what reports it.
-    uint8_t window_left, window_top, window_right, window_bottom;
-    uint16_t segment;  // display memory of the current mode
+    uint8_t current_mode;   // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
+    uint8_t screen_rows;
+    uint8_t screen_width;
+    uint8_t cursor_column;  // from 1, within the window
+    uint8_t cursor_row;
 };
-extern ConsoleState console;
 
 // Reads the mode, width and rows and the attribute under the cursor; switches
 // and clears nothing. The start-up runs it before the program's entry.
 void console_start();
-// The mode reading: BIOS mode 3 on an EGA or VGA whose row byte is not 24
-// is the tall mode. Returns the mode and the number of columns.
-uint16_t console_read_mode(uint8_t* columns);
-// Takes rows, width, window and display memory from a mode and its columns.
-void console_take_screen_state(uint16_t mode, uint8_t columns);
 
 void set_text_color(uint8_t color);
 void set_text_background(uint8_t color);
@@ -47,5 +44,8 @@ void print_rows(const char* rows);
 uint8_t read_key();
 void pause_ms(uint16_t milliseconds);
 
-// The start-up of both programs: console_start, then the program, then its end.
-[[noreturn]] void program_start(int count, char** arguments);
+// The console state as it stands, and the cursor now.
+void query_text_info(TextInfo* info);
+// Switches the adapter to a mode as far as it allows, then takes the screen
+// state from what results, with the start-up attribute as current again.
+void set_text_mode(uint16_t mode);

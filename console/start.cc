@@ -3,7 +3,7 @@
 #include "../platform/platform.h"
 #include "console.h"
 
-[[noreturn]] void program_start(int count, char** arguments) {
+void program_start(int count, char** arguments) {
     console_start();
     end_program(static_cast<uint8_t>(program_main(count, arguments)));
 }

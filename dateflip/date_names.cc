@@ -20,7 +20,9 @@ static void write_decimal(char* text, uint16_t value) {
     *text = 0;
 }
 
-// The decimal text, with a 0 in front unless it is two characters long.
+// The decimal text, with a 0 in front unless it is two characters long:
+// written behind a 0 first, then again from the start when the digits
+// alone are exactly two (text[1] and text[2] set, text[3] the end).
 static void write_two_digits(char* text, uint8_t value) {
     write_decimal(text + 1, value);
     text[0] = '0';

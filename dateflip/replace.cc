@@ -32,7 +32,7 @@ static int16_t open_source(const char** source_name) {
         console_print(missed[i]);
     }
     pause_ms(5);
-    warn_and_end("WARNING! Could NOT find GENERAL.DF", fallback_name);
+    warn_and_end("WARNING! Could NOT find GENERAL.DF");
 }
 
 void replace_target() {

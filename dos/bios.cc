@@ -2,6 +2,7 @@
 // display memory, the keyboard through DOS and the AT BIOS wait. One small
 // function per call; each names every register it touches and restores ES.
 #include "../platform/platform.h"
+#include "calls.h"
 
 static const uint16_t BDA_SEGMENT = 0x40;
 
@@ -114,13 +115,7 @@ uint8_t key_read() {
     return static_cast<uint8_t>(ax);
 }
 
-void wait_ms(uint16_t milliseconds) {
-    // AH=86h, CX:DX microseconds. CX stays 0: DOSBox would also run the block
-    // move of AH=87h over CX words. So at most 65 ms a call.
-    while (milliseconds) {
-        uint16_t step = milliseconds > 65 ? 65 : milliseconds;
-        uint16_t ax = 0x8600;
-        asm volatile("int $0x15" : "+a"(ax) : "c"(0), "d"(static_cast<uint16_t>(step * 1000)) : "cc", "memory");
-        milliseconds -= step;
-    }
+void bios_wait_us(uint16_t microseconds) {
+    uint16_t ax = 0x8600;
+    asm volatile("int $0x15" : "+a"(ax) : "c"(0), "d"(microseconds) : "cc", "memory");
 }

@@ -1,9 +1,9 @@
 // Operating-system side on MS-DOS through int 21h, and the start-up that
 // hands the command tail to the splitter. Code, data and stack share one
 // segment, which is also the PSP's (the tiny model).
-#include "../console/console.h"
 #include "../platform/command_tail.h"
 #include "../platform/platform.h"
+#include "calls.h"
 
 Date read_today() {
     uint16_t ax = 0x2A00, cx, dx;
@@ -24,9 +24,9 @@ int16_t file_create(const char* name) { return dos_call(0x3C00, 0, 0, name); }  
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) { return dos_call(0x3F00, handle, count, buffer); }
 
-int16_t file_write(int16_t handle, const void* buffer, uint16_t count) {
-    return dos_call(0x4000, handle, count, buffer);
-}
+int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return dos_call(0x4000, handle, count, buffer); }
+
+int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
 int16_t file_close(int16_t handle) { return dos_call(0x3E00, handle, 0, nullptr) < 0 ? -1 : 0; }
 
@@ -48,21 +48,6 @@ bool same_file(const char* first, const char* second) {
     return true;
 }
 
-void stdout_write(const char* text) {
-    // A text stream: each "\n" goes out as CR LF.
-    char chunk[64];
-    uint16_t used = 0;
-    for (;; ++text) {
-        if (*text == '\n') chunk[used++] = '\r';
-        if (*text) chunk[used++] = *text;
-        if (!*text || used >= sizeof chunk - 1) {
-            dos_call(0x4000, 1, used, chunk);
-            used = 0;
-        }
-        if (!*text) return;
-    }
-}
-
 void end_program(uint8_t status) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | status)));
     __builtin_unreachable();
@@ -70,6 +55,8 @@ void end_program(uint8_t status) {
 
 extern "C" const char psp_command_tail[];  // PSP:0080h, a length byte and the tail
 
+// The tail is split into storage of our own: PSP:0080h is also DOS's default
+// disk transfer area, which a file search would write over.
 extern "C" [[noreturn]] void dos_main() {
     static char storage[ARGUMENT_STORAGE_SIZE];
     static char* arguments[MAX_ARGUMENTS];

@@ -1,12 +1,18 @@
 // The simulated PC: the state of a video adapter, its display memory and the
-// BIOS data area, a keyboard queue and a clock that records pauses. Tests set
-// it up, run a program against it and read the state back.
+// BIOS data area (pcsim/adapter.cc), and a keyboard queue and a clock that
+// records pauses (pcsim/clock.cc). Tests set it up, run a program against it
+// and read the state back.
 #pragma once
 #include <stdint.h>
 
 #include "../platform/platform.h"
 
 enum class Adapter : uint8_t { MDA, CGA, EGA, VGA };
+
+// What a real adapter shows, as rules of its own, so that what DOSBox
+// leaves is judged by the same rules (pcsim/rules.cc).
+// Whether a cursor of these scan lines shows in a character cell this high.
+bool cursor_shows(Adapter adapter, uint8_t char_height, uint8_t start, uint8_t end);
 
 const int SIM_MAX_KEYS = 32;
 const int SIM_MAX_WAITS = 16;
@@ -27,6 +33,7 @@ struct SimMachine {
     uint8_t mode;          // BIOS mode number
     uint8_t columns;
     uint16_t scan_lines;   // of the text screen, 200, 350 or 400
+    uint16_t vga_scan_lines;  // what a VGA's next text mode set gives, 350 or 400
     uint8_t char_height;   // scan lines per character: the loaded font
     bool alternate_print_screen;
     uint8_t cursor_row, cursor_column;  // page 0, from 0
@@ -49,14 +56,17 @@ struct SimMachine {
 const int SIM_STATUS_NO_KEY = 125;
 
 // The machine the back end works on; tests point it at memory they share
-// with the child process that runs the program.
+// with the process that runs the program.
 extern SimMachine* sim;
 
 // Power on with an adapter in its usual text mode (3, or 7 on an MDA).
 void sim_power_on(SimMachine* machine, Adapter adapter);
 // What the adapter shows now, from its scan lines and character height.
 uint8_t sim_rows(const SimMachine* machine);
-// Whether the cursor shape shows on the adapter's character cell.
+// Page 0 of the current mode, as the adapter shows it.
+const uint8_t* sim_page(const SimMachine* machine);
 bool sim_cursor_visible(const SimMachine* machine);
 uint16_t sim_cell(const SimMachine* machine, uint8_t row, uint8_t column);  // from 0
 void sim_set_cell(SimMachine* machine, uint8_t row, uint8_t column, uint16_t cell);
+// Loads a ROM font of this height in block 0, as AX=1112h and AX=1111h do.
+void sim_load_font(SimMachine* machine, uint8_t height);

@@ -16,6 +16,7 @@ uint8_t video_ega_info();                                // AH=12h, BL=10h: BL o
 const uint8_t NO_EGA = 0x10;                             // ... BL unchanged: neither EGA nor VGA
 void video_alternate_print_screen();                     // AH=12h, BL=20h
 uint8_t video_display_combination();                     // AX=1A00h: AL on return
+const uint8_t DISPLAY_COMBINATION_SUPPORTED = 0x1A;      // ... AL 1Ah: function 1Ah supported, a VGA
 void video_beep();                                       // the bell, cursor unmoved
 // AH=06h: scrolls rows 0..bottom, columns 0..right up by `lines`, the rows
 // uncovered blank in `attribute`; 0 lines blanks the whole window.
@@ -23,12 +24,18 @@ void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t r
 
 // The BIOS data area at segment 0040h.
 const uint16_t BDA_ROWS_MINUS_ONE = 0x84;
+const uint16_t BDA_CHAR_HEIGHT = 0x85;  // scan lines per character (EGA, VGA)
 const uint16_t BDA_VIDEO_FLAGS = 0x87;  // bit 0 set: cursor emulation off
 uint8_t bios_data_read(uint16_t offset);
 void bios_data_write(uint16_t offset, uint8_t value);
 
 // Text cells (character in the low byte, attribute in the high byte) of the
 // display memory at segment:0, counted in cells.
+const uint16_t MONO_TEXT_SEGMENT = 0xB000;   // BIOS mode 7
+const uint16_t COLOR_TEXT_SEGMENT = 0xB800;  // every other text mode
+inline uint16_t text_segment(uint8_t bios_mode) {
+    return bios_mode == 7 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
+}
 uint16_t text_cell_read(uint16_t segment, uint16_t index);
 void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell);
 
@@ -56,6 +63,9 @@ void stdout_write(const char* text);  // a text stream: "\n" becomes the line en
 // The one way a program ends: nothing is written, the screen stays as it is.
 [[noreturn]] void end_program(uint8_t status);
 
-// Each program supplies this; the start-up calls it once the console is ready.
-// The count excludes the program's own name.
+// The start-up contract. A back end's start-up hands the arguments to
+// program_start, which the console supplies: it takes its state from the
+// screen, runs program_main and ends with its status. Each program supplies
+// program_main; the count excludes the program's own name.
+[[noreturn]] void program_start(int count, char** arguments);
 int program_main(int count, char** arguments);

@@ -18,7 +18,7 @@ struct PrepHeader {
 struct DumpHeader {
     uint8_t mode;            // BIOS mode
     uint8_t columns;
-    uint8_t rows;            // row byte + 1 on an EGA or VGA, else 25
+    uint8_t rows;            // row byte + 1 on an EGA or VGA, else 25; at most 50
     uint8_t cursor_row;      // from 0
     uint8_t cursor_column;
     uint8_t cursor_first;    // cursor shape as the BIOS reports it (AH=03h)
@@ -27,7 +27,12 @@ struct DumpHeader {
     uint8_t row_byte;        // 0040:0084
     uint8_t crtc_cursor_start;  // CRT controller registers 0Ah and 0Bh
     uint8_t crtc_cursor_end;
-    uint8_t ega;             // 1: the adapter answered the EGA information call
+    uint8_t char_height;     // scan lines per character: 0040:0085 on an EGA or VGA
     uint8_t reserved[4];
 };
 static_assert(sizeof(PrepHeader) == 6 && sizeof(DumpHeader) == 16, "byte layouts");
+
+// What SCRPREP and SCRDUMP do, on DOS and on the simulated PC alike
+// (tests/dos/screen_files.cc); 0 when done, 2 when a file fails.
+int prepare_screen(const char* prep_file);
+int dump_screen(const char* dump_file);

@@ -35,42 +35,6 @@ static std::string replace_all(std::string text, const std::string& from, const 
     return text;
 }
 
-// SCRPREP's file: the start state, and the prompt in the start-up attribute on 50 rows.
-static std::string prep_file(const Scenario& s, Machines machine) {
-    PrepHeader prep{};
-    prep.mode = s.start == Start::MODE_7 || machine == ON_HERCULES ? 7 : 3;
-    prep.lines_350 = s.start == Start::VGA_350_LINES_TALL;
-    prep.font = s.start == Start::TALL || s.start == Start::VGA_350_LINES_TALL ? 1 : s.start == Start::VGA_8X14 ? 2 : 0;
-    prep.cursor_row = PROMPT_CURSOR_ROW - 1;
-    prep.cursor_column = PROMPT_CURSOR_COLUMN - 1;
-    prep.rows = 50;
-    std::string data(reinterpret_cast<const char*>(&prep), sizeof prep);
-    std::vector<std::string> rows = prompt_rows();
-    for (int r = 0; r < 50; ++r)
-        for (int c = 0; c < 80; ++c) {
-            data += r < int(rows.size()) && c < int(rows[r].size()) ? rows[r][c] : ' ';
-            data += static_cast<char>(s.startup);
-        }
-    return data;
-}
-
-static int rows_at_start(const Scenario& s, Machines machine) {
-    switch (s.start) {
-    case Start::TALL: return machine == ON_VGA ? 50 : machine == ON_EGA ? 43 : 25;
-    case Start::VGA_350_LINES_TALL: return 43;
-    case Start::VGA_8X14: return 28;
-    default: return 25;
-    }
-}
-
-// Whether the CRT controller's cursor shows in the character cell.
-static bool cursor_visible(Machines machine, const DumpHeader& d) {
-    int height = machine == ON_VGA ? 400 / d.rows : machine == ON_EGA ? 350 / d.rows : machine == ON_CGA ? 8 : 14;
-    int start = d.crtc_cursor_start & 0x1F, end = d.crtc_cursor_end & 0x1F;
-    if (d.crtc_cursor_start & 0x20 || start >= height) return false;
-    return machine != ON_VGA || start <= end;  // an EGA wraps such a cursor round, a VGA shows none
-}
-
 struct Session {
     Machines machine = ON_VGA;
     std::string root, drive_c, drive_d;
@@ -125,7 +89,7 @@ static void prepare(Session& session, const std::string& scratch) {
         write_file(session.drive_c + "/RES/" + dir + ".KEY", s.keys);  // a missing key file would read the keyboard
         char date[32];
         std::snprintf(date, sizeof date, "SETDATE %u %u %u\r\n", s.today.year, s.today.month, s.today.day);
-        batch += "CD \\" + dir + "\r\n" + date + "SCRPREP " + res + ".PRP\r\n";
+        batch += "CD \\" + dir + "\r\n" + date + "SCRPREP " + res + ".PRP\r\nSCRDUMP " + res + ".PRE\r\n";
         std::string command = replace_all(s.command, "%DIR%", "C:\\" + dir);
         for (int r = 0; r < s.runs; ++r) {
             batch += command + (s.redirected ? " > " + res + ".OUT" : "") + " < " + res + ".KEY\r\n";
@@ -170,25 +134,19 @@ static int check_results(const Session& session) {
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = dir_name(i), res = session.drive_c + "/RES/" + dir;
-        bool dumped = false;
-        std::string dump = read_file(res + ".DMP", &dumped);
-        if (!dumped || dump.size() < sizeof(DumpHeader)) {
+        std::string dump = read_file(res + ".DMP");
+        if (!dump_whole(dump)) {
             check_context(std::string(s.name) + " on " + machine_name(session.machine));
             check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
                                                  session.root + "/dosbox.log)");
             continue;
         }
-        DumpHeader d;
-        std::memcpy(&d, dump.data(), sizeof d);
         std::string status = read_file(res + ".RC");
-        Observed o{status.empty() ? -1 : static_cast<uint8_t>(status[0]),
-                   read_file(res + ".OUT"),
-                   board_files(session.drive_c + "/" + dir),
-                   Screen{d.rows, d.columns, reinterpret_cast<const uint8_t*>(dump.data()) + sizeof d,
-                          d.cursor_column + 1, d.cursor_row + 1},
-                   d.mode, d.row_byte, d.video_flags & 1, d.cursor_first, d.cursor_last,
-                   cursor_visible(session.machine, d), rows_at_start(s, session.machine)};
-        if (dump.size() < sizeof d + size_t(d.rows) * d.columns * 2) o.screen.rows = 0;
+        Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
+                   .out = read_file(res + ".OUT"),
+                   .files = board_files(session.drive_c + "/" + dir),
+                   .dump = dump,
+                   .rows_before = dump_screen_of(read_file(res + ".PRE")).rows};
         check_scenario(s, session.machine, o, true);
     }
     check_context("");

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 
-#include "../console/console.h"
 #include "check.h"
 
 // The machine lives in a memory file that a program run inherits across exec.
@@ -72,13 +71,25 @@ std::string make_board(const std::vector<BoardFile>& files) {
     return dir;
 }
 
+// This binary, copied where an unprivileged user may run it: the checkout
+// may lie in a folder that only its owner can enter.
+static const std::string& runnable_self() {
+    static const std::string copy = [] {
+        std::string path = scratch_dir() + "/program";
+        std::filesystem::copy_file("/proc/self/exe", path);
+        chmod(path.c_str(), 0755);
+        return path;
+    }();
+    return copy;
+}
+
 RunResult run_program(const std::string& dir, const std::vector<std::string>& arguments, bool unprivileged) {
     machine();
     std::string out_path = scratch_dir() + "/stdout";
     std::fflush(stdout);
     // Exec'd afresh, the program starts with zero-filled statics, whatever
     // the tests did in this process.
-    std::string self = std::filesystem::read_symlink("/proc/self/exe"), fd = std::to_string(machine_fd);
+    std::string self = runnable_self(), fd = std::to_string(machine_fd);
     std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(RUN_PROGRAM), fd.data()};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -100,8 +111,7 @@ RunResult run_program(const std::string& dir, const std::vector<std::string>& ar
 
 Screen live_screen() {
     SimMachine& m = machine();
-    uint32_t base = m.mode == 7 ? 0 : 0x8000;
-    return Screen{sim_rows(&m), m.columns, &m.memory[base], m.cursor_column + 1, m.cursor_row + 1};
+    return Screen{sim_rows(&m), m.columns, sim_page(&m), m.cursor_column + 1, m.cursor_row + 1};
 }
 
 Screen wait_screen(int wait) {

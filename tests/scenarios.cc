@@ -1,8 +1,10 @@
 #include "scenarios.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "check.h"
+#include "dos_files.h"
 
 const std::string DATEFLIP_HINT = "\n\nType: DATEFLIP for help on this program.\n";
 static const std::string COMPLETE = "COMPLETE!  The files have been processed.";
@@ -55,115 +57,116 @@ static const std::string BINARY = std::string("line\r\nbare\rfeed\n\x1a after eo
 
 const std::vector<Scenario>& scenarios() {
     using O = Outcome;
+    static const BoardFile LAST_YEAR{"09201994.DF", "last year"}, CHRISTMAS{"1225DISP.DF", "merry"};
     static const std::vector<Scenario> table = {
         // DATEFLIP: which candidate is copied.
         {.name = "dated candidate", .command = "DATEFLIP PRELOG.BBS", .files = {DATED, ANNUAL, GENERAL, OLD_TARGET},
-         .after = with({DATED, ANNUAL, GENERAL, OLD_TARGET}, "PRELOG.BBS", DATED.data)},
+         .copied = "09201995.DF"},
         {.name = "annual candidate", .command = "DATEFLIP PRELOG.BBS", .files = {ANNUAL, GENERAL, OLD_TARGET},
-         .after = with({ANNUAL, GENERAL, OLD_TARGET}, "PRELOG.BBS", ANNUAL.data)},
+         .copied = "0920DISP.DF"},
         {.name = "general candidate", .command = "DATEFLIP PRELOG.BBS", .files = {GENERAL, OLD_TARGET},
-         .after = with({GENERAL, OLD_TARGET}, "PRELOG.BBS", GENERAL.data)},
-        {.name = "dated file of another year", .command = "DATEFLIP PRELOG.BBS",
-         .files = {{"09201994.DF", "last year"}, GENERAL},
-         .after = with({{"09201994.DF", "last year"}, GENERAL}, "PRELOG.BBS", GENERAL.data)},
+         .copied = "GENERAL.DF"},
+        {.name = "dated file of another year", .command = "DATEFLIP PRELOG.BBS", .files = {LAST_YEAR, GENERAL},
+         .copied = "GENERAL.DF"},
         {.name = "read-only candidate is passed over", .command = "DATEFLIP PRELOG.BBS",
-         .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET},
-         .after = with({DATED, ANNUAL, GENERAL, OLD_TARGET}, "PRELOG.BBS", ANNUAL.data)},
+         .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET}, .copied = "0920DISP.DF"},
         {.name = "Christmas every year", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 25},
-         .files = {{"1225DISP.DF", "merry"}, GENERAL}, .after = with({{"1225DISP.DF", "merry"}, GENERAL}, "PRELOG.BBS", "merry")},
+         .files = {CHRISTMAS, GENERAL}, .copied = "1225DISP.DF"},
         {.name = "start-up background shows through", .command = "DATEFLIP PRELOG.BBS", .startup = 0x9E,
-         .files = {GENERAL}, .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
-        {.name = "quoted argument", .command = "DATEFLIP \"PRELOG.BBS\"", .files = {GENERAL},
-         .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
+         .files = {GENERAL}, .copied = "GENERAL.DF"},
+        {.name = "quoted argument", .command = "DATEFLIP \"PRELOG.BBS\"", .files = {GENERAL}, .copied = "GENERAL.DF"},
         // A quoted blank keeps one argument; what the name then means is the file system's
         // matter: DOSBox drops the blank from the name it creates.
         {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = SIM_ONLY,
-         .files = {GENERAL}, .after = with({GENERAL}, "MY LOGO.BBS", GENERAL.data)},
+         .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MY LOGO.BBS"},
         {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .after = with({GENERAL}, "MYLOGO.BBS", GENERAL.data)},
+         .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MYLOGO.BBS"},
 
         // DATEFLIP: the copy is binary and exact.
         {.name = "binary copy", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", BINARY}, OLD_TARGET},
-         .after = {{"GENERAL.DF", BINARY}, {"PRELOG.BBS", BINARY}}},
+         .copied = "GENERAL.DF"},
         {.name = "empty candidate", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", ""}, OLD_TARGET},
-         .after = {{"GENERAL.DF", ""}, {"PRELOG.BBS", ""}}},
+         .copied = "GENERAL.DF"},
         {.name = "one block", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", bytes(4096, 7)}},
-         .after = {{"GENERAL.DF", bytes(4096, 7)}, {"PRELOG.BBS", bytes(4096, 7)}}},
+         .copied = "GENERAL.DF"},
         {.name = "a block and a byte over a longer target", .command = "DATEFLIP PRELOG.BBS",
-         .files = {{"GENERAL.DF", bytes(4097, 3)}, {"PRELOG.BBS", std::string(10000, 'z')}},
-         .after = {{"GENERAL.DF", bytes(4097, 3)}, {"PRELOG.BBS", bytes(4097, 3)}}},
+         .files = {{"GENERAL.DF", bytes(4097, 3)}, {"PRELOG.BBS", std::string(10000, 'z')}}, .copied = "GENERAL.DF"},
 
         // DATEFLIP: what cannot be done is reported and changes nothing.
         {.name = "no candidate", .command = "DATEFLIP PRELOG.BBS", .startup = 0x1E, .files = {OLD_TARGET},
-         .outcome = O::WARNED, .warning = "WARNING! Could NOT find GENERAL.DF", .after = {OLD_TARGET}},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT find GENERAL.DF"},
         {.name = "no candidate and no target", .command = "DATEFLIP PRELOG.BBS", .outcome = O::WARNED,
          .warning = "WARNING! Could NOT find GENERAL.DF"},
         {.name = "read-only target", .command = "DATEFLIP PRELOG.BBS", .files = {GENERAL, read_only(OLD_TARGET)},
-         .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS", .after = {GENERAL, OLD_TARGET}},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS"},
         {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
-         .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS", .after = {GENERAL}},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS"},
         {.name = "full drive", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
          .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true, .outcome = O::WARNED,
-         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS", .after = {{"GENERAL.DF", bytes(100000, 5)}}},
+         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
 
         // DATEFLIP: a target that is the source, however it is spelled, is left whole
         // (the POSIX spellings are tested on the simulated PC on their own).
-        {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL},
-         .after = {GENERAL}},
+        {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL}},
         {.name = "same file, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .after = {GENERAL}},
+         .files = {GENERAL}},
         {.name = "same file, full path", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .after = {GENERAL}},
+         .files = {GENERAL}},
 
         // DATEFLIP: the hint on the screen when standard output is not redirected.
         {.name = "hint on the screen", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .files = {GENERAL},
-         .redirected = false, .after = with({GENERAL}, "PRELOG.BBS", GENERAL.data)},
+         .redirected = false, .copied = "GENERAL.DF"},
 
         // DATEFLIP: the help pages.
         {.name = "help without argument", .command = "DATEFLIP", .files = {GENERAL, OLD_TARGET}, .keys = "\r",
-         .outcome = O::HELP_PAGES, .after = {GENERAL, OLD_TARGET}},
+         .outcome = O::HELP_PAGES},
         {.name = "help with two arguments", .command = "DATEFLIP PRELOG.BBS EXTRA", .startup = 0x1E,
-         .files = {GENERAL, OLD_TARGET}, .keys = "\x1b", .outcome = O::HELP_PAGES, .after = {GENERAL, OLD_TARGET}},
+         .files = {GENERAL, OLD_TARGET}, .keys = "\x1b", .outcome = O::HELP_PAGES},
         {.name = "help: a word and a quoted part are two", .command = "DATEFLIP PRELOG\"BBS\"", .files = {GENERAL},
-         .keys = " ", .outcome = O::HELP_PAGES, .after = {GENERAL}},
+         .keys = " ", .outcome = O::HELP_PAGES},
         {.name = "help after Ctrl-C", .command = "DATEFLIP A B C", .files = {GENERAL}, .keys = "\x03",
-         .outcome = O::HELP_PAGES, .after = {GENERAL}},
+         .outcome = O::HELP_PAGES},
         {.name = "help after a key without a character code", .command = "DATEFLIP", .startup = 0x4F,
-         .files = {GENERAL}, .keys = std::string("\0;", 2), .outcome = O::HELP_PAGES, .after = {GENERAL}},
+         .files = {GENERAL}, .keys = std::string("\0;", 2), .outcome = O::HELP_PAGES},
+        {.name = "help on 50 rows uses the top rows", .command = "DATEFLIP", .machines = ON_VGA, .start = Start::TALL,
+         .keys = " ", .outcome = O::HELP_PAGES},
 
         // ROWSY: the toggle.
         {.name = "VGA 25 to 50", .command = "ROWSY", .machines = ON_VGA, .outcome = O::TOGGLED,
-         .mode = {50, 49, 3, 0, 6, 7, true}},
+         .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7, .alternate_print_screen = 1}},
         {.name = "VGA 50 to 25", .command = "ROWSY", .machines = ON_VGA, .start = Start::TALL, .outcome = O::TOGGLED,
-         .mode = {25, 24, 3, 0, 6, 7, false}},
+         .mode = {.rows = 25, .row_byte = 24, .cursor_first = 6, .cursor_last = 7, .text_kept = false,
+                  .alternate_print_screen = 0}},
         {.name = "VGA two runs", .command = "ROWSY", .machines = ON_VGA, .runs = 2, .outcome = O::TOGGLED,
-         .mode = {25, 24, 3, 0, 6, 7, false}},
+         .mode = {.rows = 25, .row_byte = 24, .cursor_first = 6, .cursor_last = 7, .text_kept = false}},
         {.name = "VGA three runs", .command = "ROWSY", .machines = ON_VGA, .runs = 3, .outcome = O::TOGGLED,
-         .mode = {50, 49, 3, 0, 6, 7, false}},
+         .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7, .text_kept = false}},
         {.name = "blanks and tabs are no argument", .command = "ROWSY \t \t ", .machines = ON_VGA,
-         .outcome = O::TOGGLED, .mode = {50, 49, 3, 0, 6, 7, true}},
+         .outcome = O::TOGGLED, .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7}},
         {.name = "EGA 25 to 43", .command = "ROWSY", .machines = ON_EGA, .outcome = O::TOGGLED,
-         .mode = {43, 42, 3, 1, 6, 0, true}},
+         .mode = {.rows = 43, .row_byte = 42, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0,
+                  .alternate_print_screen = 1}},
         {.name = "EGA 43 stays", .command = "ROWSY", .machines = ON_EGA, .runs = 2, .outcome = O::TOGGLED,
-         .mode = {43, 42, 3, 1, 6, 0, true}},
+         .mode = {.rows = 43, .row_byte = 42, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0}},
         // Where ROWSY sets no cursor, the shape is whatever the font load left, which DOSBox
         // does not reprogram as a BIOS does; it is not checked there.
         {.name = "VGA 43 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_350_LINES_TALL,
-         .outcome = O::TOGGLED, .mode = {43, 42, 3, 0, -1, -1, true}},
+         .outcome = O::TOGGLED, .mode = {.rows = 43, .row_byte = 42}},
         {.name = "VGA 28 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_8X14,
-         .outcome = O::TOGGLED, .mode = {28, 27, 3, 0, -1, -1, true}},
+         .outcome = O::TOGGLED, .mode = {.rows = 28, .row_byte = 27}},
         // A CGA or Hercules card keeps no row byte; DOSBox fills one in all the same.
         {.name = "CGA stays", .command = "ROWSY", .machines = ON_CGA, .outcome = O::TOGGLED,
-         .mode = {25, -1, 3, 0, -1, -1, true}},
+         .mode = {.rows = 25, .alternate_print_screen = 0}},
         // DOSBox reports cursor 6/7 for a Hercules card in mode 7, where the BIOS sets 11/12.
         {.name = "Hercules stays", .command = "ROWSY", .machines = ON_HERCULES, .outcome = O::TOGGLED,
-         .mode = {25, -1, 7, 0, -1, -1, true}},
+         .mode = {.rows = 25, .bios_mode = 7}},
         // Mode 7 always reports 25 rows, so every run asks for the tall mode again.
         {.name = "VGA mode 7", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_7, .runs = 2,
-         .outcome = O::TOGGLED, .mode = {50, 49, 7, 0, 6, 7, true}},
+         .outcome = O::TOGGLED, .mode = {.rows = 50, .row_byte = 49, .bios_mode = 7, .cursor_first = 6, .cursor_last = 7}},
         // DOSBox shows an EGA's mode 7 at B800 rather than B000.
         {.name = "EGA mode 7", .command = "ROWSY", .machines = ON_EGA, .runs_on = SIM_ONLY, .start = Start::MODE_7,
-         .runs = 2, .outcome = O::TOGGLED, .mode = {43, 42, 7, 1, 6, 0, true}},
+         .runs = 2, .outcome = O::TOGGLED,
+         .mode = {.rows = 43, .row_byte = 42, .bios_mode = 7, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0}},
 
         // ROWSY: any argument asks for help.
         {.name = "ROWSY help", .command = "ROWSY /?", .outcome = O::ROWSY_HELP},
@@ -275,6 +278,51 @@ const char* machine_name(Machines machine) {
     }
 }
 
+Adapter adapter_of(Machines machine) {
+    switch (machine) {
+    case ON_VGA: return Adapter::VGA;
+    case ON_EGA: return Adapter::EGA;
+    case ON_CGA: return Adapter::CGA;
+    default: return Adapter::MDA;  // a Hercules card is an MDA to the BIOS
+    }
+}
+
+std::string prep_file(const Scenario& s, Machines machine) {
+    PrepHeader prep{};
+    prep.mode = s.start == Start::MODE_7 || machine == ON_HERCULES ? 7 : 3;
+    prep.lines_350 = s.start == Start::VGA_350_LINES_TALL;
+    prep.font = s.start == Start::TALL || s.start == Start::VGA_350_LINES_TALL ? 1 : s.start == Start::VGA_8X14 ? 2 : 0;
+    prep.cursor_row = PROMPT_CURSOR_ROW - 1;
+    prep.cursor_column = PROMPT_CURSOR_COLUMN - 1;
+    prep.rows = 50;
+    std::string data(reinterpret_cast<const char*>(&prep), sizeof prep);
+    std::vector<std::string> rows = prompt_rows();
+    for (int r = 0; r < 50; ++r)
+        for (int c = 0; c < 80; ++c) {
+            data += r < int(rows.size()) && c < int(rows[r].size()) ? rows[r][c] : ' ';
+            data += static_cast<char>(s.startup);
+        }
+    return data;
+}
+
+static DumpHeader header_of(const std::string& dump) {
+    DumpHeader d{};
+    if (dump.size() >= sizeof d) std::memcpy(&d, dump.data(), sizeof d);
+    return d;
+}
+
+bool dump_whole(const std::string& dump) {
+    DumpHeader d = header_of(dump);
+    return dump.size() >= sizeof d && dump.size() >= sizeof d + size_t(d.rows) * d.columns * 2;
+}
+
+Screen dump_screen_of(const std::string& dump) {
+    DumpHeader d = header_of(dump);
+    if (!dump_whole(dump)) return Screen{0, 0, nullptr, 0, 0};
+    return Screen{d.rows, d.columns, reinterpret_cast<const uint8_t*>(dump.data()) + sizeof d, d.cursor_column + 1,
+                  d.cursor_row + 1};
+}
+
 static std::string dos_text(const std::string& text) {
     std::string out;
     for (char c : text) {
@@ -284,10 +332,49 @@ static std::string dos_text(const std::string& text) {
     return out;
 }
 
+// The board a scenario leaves: its files, the target holding the copied one.
+static std::vector<BoardFile> board_after(const Scenario& s) {
+    std::vector<BoardFile> after = s.files;
+    if (s.copied)
+        for (const BoardFile& f : s.files)
+            if (f.name == s.copied) after = with(after, s.target, f.data);
+    std::sort(after.begin(), after.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    return after;
+}
+
+static void check_mode_after(const Scenario& s, Machines machine, const Observed& o) {
+    const ModeAfter& m = s.mode;
+    DumpHeader d = header_of(o.dump);
+    Screen screen = dump_screen_of(o.dump);
+    CHECK_EQ(0, o.status);
+    CHECK_EQ(m.rows, screen.rows);
+    if (m.row_byte != UNCHECKED) CHECK_EQ(m.row_byte, int(d.row_byte));
+    CHECK_EQ(m.bios_mode, int(d.mode));
+    CHECK_EQ(80, screen.columns);
+    CHECK_EQ(m.emulation_off, d.video_flags & 1);
+    if (m.cursor_first != UNCHECKED) {
+        CHECK_EQ(m.cursor_first, int(d.cursor_first));
+        CHECK_EQ(m.cursor_last, int(d.cursor_last));
+        CHECK(cursor_shows(adapter_of(machine), d.char_height, d.crtc_cursor_start, d.crtc_cursor_end));
+    }
+    if (m.alternate_print_screen != UNCHECKED && o.alternate_print_screen != UNCHECKED)
+        CHECK_EQ(m.alternate_print_screen, o.alternate_print_screen);
+    if (m.text_kept) {
+        CHECK_SCREEN(screen, prompt_rows(), {}, s.startup);
+        CHECK_EQ(PROMPT_CURSOR_COLUMN, screen.cursor_column);
+        CHECK_EQ(PROMPT_CURSOR_ROW, screen.cursor_row);
+    } else {
+        CHECK_SCREEN(screen, {}, {}, 0x07);
+        CHECK_EQ(1, screen.cursor_column);
+        CHECK_EQ(1, screen.cursor_row);
+    }
+}
+
 void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool dos) {
     check_context(std::string(s.name) + " on " + machine_name(machine));
     uint8_t background = s.startup & 0x70;
-    const Screen& screen = o.screen;
+    Screen screen = dump_screen_of(o.dump);
+    if (!dump_whole(o.dump)) check_failed(__FILE__, __LINE__, "no whole screen dump");
     switch (s.outcome) {
     case Outcome::COMPLETED:
         CHECK_EQ(1, o.status);
@@ -313,6 +400,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_SCREEN(screen, DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
         CHECK_EQ(1, screen.cursor_column);
         CHECK_EQ(23, screen.cursor_row);
+        CHECK_EQ(o.rows_before, screen.rows);
         break;
     case Outcome::ROWSY_HELP:
         CHECK_EQ(1, o.status);
@@ -322,33 +410,9 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_EQ(19, screen.cursor_row);
         CHECK_EQ(o.rows_before, screen.rows);
         break;
-    case Outcome::TOGGLED: {
-        const ModeAfter& m = s.mode;
-        CHECK_EQ(0, o.status);
-        CHECK_EQ(m.rows, screen.rows);
-        if (m.row_byte >= 0) CHECK_EQ(m.row_byte, o.row_byte);
-        CHECK_EQ(m.bios_mode, o.bios_mode);
-        CHECK_EQ(80, screen.columns);
-        CHECK_EQ(m.emulation_off, o.emulation_off);
-        if (m.cursor_first >= 0) {
-            CHECK_EQ(m.cursor_first, o.cursor_first);
-            CHECK_EQ(m.cursor_last, o.cursor_last);
-            CHECK(o.cursor_visible);
-        }
-        if (m.text_kept) {
-            CHECK_SCREEN(screen, prompt_rows(), {}, s.startup);
-            CHECK_EQ(PROMPT_CURSOR_COLUMN, screen.cursor_column);
-            CHECK_EQ(PROMPT_CURSOR_ROW, screen.cursor_row);
-        } else {
-            CHECK_SCREEN(screen, {}, {}, 0x07);
-            CHECK_EQ(1, screen.cursor_column);
-            CHECK_EQ(1, screen.cursor_row);
-        }
-        break;
+    case Outcome::TOGGLED: check_mode_after(s, machine, o); break;
     }
-    }
-    std::vector<BoardFile> after = s.after;
-    std::sort(after.begin(), after.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    std::vector<BoardFile> after = board_after(s);
     CHECK_EQ(after.size(), o.files.size());
     for (size_t i = 0; i < after.size() && i < o.files.size(); ++i) {
         CHECK_EQ(after[i].name, o.files[i].name);

@@ -1,16 +1,20 @@
 // The scenarios that the simulated PC and DOSBox are both held to: one
-// table, run by tests/test_scenarios.cc on the simulated PC and by
-// tests/dosbox_suite.cc in DOSBox.
+// table, run by tests/sim_scenarios.cc on the simulated PC and by
+// tests/dosbox_suite.cc in DOSBox, each run observed through the same
+// screen dump and judged by the same checks.
 #pragma once
 #include <string>
 #include <vector>
 
+#include "../pcsim/pcsim.h"
 #include "../platform/platform.h"
 #include "files.h"
 #include "screen.h"
 
 // The machines a scenario runs on.
 enum Machines : uint8_t { ON_VGA = 1, ON_EGA = 2, ON_CGA = 4, ON_HERCULES = 8, ON_ALL = 15 };
+const char* machine_name(Machines machine);
+Adapter adapter_of(Machines machine);
 
 // How the screen is set up before the first run.
 enum class Start { STANDARD, TALL, MODE_7, VGA_350_LINES_TALL, VGA_8X14 };
@@ -23,10 +27,18 @@ enum class Outcome {
     TOGGLED,     // ROWSY ran its toggle (or found nothing to do)
 };
 
-// The adapter after a ROWSY run. -1: not checked.
+const int UNCHECKED = -1;
+
+// The adapter after a ROWSY run.
 struct ModeAfter {
-    int rows, row_byte, bios_mode, emulation_off, cursor_first, cursor_last;
-    bool text_kept;  // the earlier text and the cursor stay; else cleared, cursor home
+    int rows = 25;
+    int row_byte = UNCHECKED;
+    int bios_mode = 3;
+    int emulation_off = 0;
+    int cursor_first = UNCHECKED, cursor_last = UNCHECKED;  // and the cursor shows
+    bool text_kept = true;  // the earlier text and the cursor stay; else cleared, cursor home
+    // Print-screen covers every row; only the simulated PC can tell.
+    int alternate_print_screen = UNCHECKED;
 };
 
 // Where a scenario runs: some behaviour shows only on one side.
@@ -47,22 +59,32 @@ struct Scenario {
     int runs = 1;
     Outcome outcome = Outcome::COMPLETED;
     std::string warning = "";
-    std::vector<BoardFile> after = {};  // the board afterwards, every file
+    // The board afterwards: as it was, but for `target` now holding the
+    // board's file named `copied`, when one is.
+    const char* copied = nullptr;
+    const char* target = "PRELOG.BBS";
     ModeAfter mode = {};
 };
 
 const std::vector<Scenario>& scenarios();
+
+// SCRPREP's file for a scenario: its start state, and the prompt in its
+// start-up attribute.
+std::string prep_file(const Scenario& scenario, Machines machine);
 
 // What a run left, however it was observed.
 struct Observed {
     int status;
     std::string out;  // standard output as the program wrote it (CR LF on DOS)
     std::vector<BoardFile> files;
-    Screen screen;
-    int bios_mode, row_byte, emulation_off, cursor_first, cursor_last;
-    bool cursor_visible;
-    int rows_before;  // rows shown before the first run
+    std::string dump;    // SCRDUMP's file after the last run
+    int rows_before;     // rows shown before the first run, from a dump then
+    int alternate_print_screen = UNCHECKED;  // where it can be seen
 };
+
+// The screen of a dump, and whether a dump of that many bytes is whole.
+Screen dump_screen_of(const std::string& dump);
+bool dump_whole(const std::string& dump);
 
 // The screen that a scenario starts on: its prompt in its start-up attribute.
 std::vector<std::string> prompt_rows();
@@ -70,8 +92,6 @@ const int PROMPT_CURSOR_COLUMN = 1, PROMPT_CURSOR_ROW = 4;
 
 // Checks all that a scenario expects of what was observed.
 void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool dos);
-
-const char* machine_name(Machines machine);
 
 // What DATEFLIP writes to standard output, with "\n" line ends.
 extern const std::string DATEFLIP_HINT;

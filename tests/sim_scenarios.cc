@@ -1,45 +1,55 @@
 #include "sim_scenarios.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
 #include "../platform/command_tail.h"
 #include "check.h"
+#include "dos/services.h"
+#include "dos_files.h"
 #include "harness.h"
 #include "scenarios.h"
 
-static Adapter adapter_of(Machines machine) {
-    switch (machine) {
-    case ON_VGA: return Adapter::VGA;
-    case ON_EGA: return Adapter::EGA;
-    case ON_CGA: return Adapter::CGA;
-    default: return Adapter::MDA;
-    }
+// The start state set up as SCRPREP and SETDATE set it up in DOSBox.
+static void prepare(const Scenario& s, Machines on, const std::string& scratch) {
+    power_on(adapter_of(on));
+    write_file(scratch + "/START.PRP", prep_file(s, on));
+    CHECK_EQ(0, prepare_screen((scratch + "/START.PRP").c_str()));
+    dos_set_date(s.today.year, s.today.month, s.today.day);
+    SimMachine& pc = machine();
+    for (unsigned char key : s.keys) pc.keys[pc.key_count++] = key;
 }
 
-static void prepare(const Scenario& s, Machines on) {
-    power_on(adapter_of(on));
-    SimMachine& pc = machine();
-    sim = &pc;
-    pc.today = s.today;
-    switch (s.start) {
-    case Start::STANDARD: break;
-    case Start::TALL: video_load_8x8_font(); break;
-    case Start::MODE_7: video_set_mode(7); break;
-    case Start::VGA_350_LINES_TALL:
-        pc.scan_lines = 350;  // as after AX=1201h, BL=30h and the mode set
-        video_load_8x8_font();
+// The screen as SCRDUMP leaves it in a file.
+static std::string dump(const std::string& path) {
+    CHECK_EQ(0, dump_screen(path.c_str()));
+    return read_file(path);
+}
+
+// What only the simulated PC sees: the screens during the waits, the clock reads.
+static void check_waits(const Scenario& s, const SimMachine& pc) {
+    switch (s.outcome) {
+    case Outcome::COMPLETED:
+        CHECK_EQ(1, pc.wait_count);
+        CHECK_EQ(2000, int(pc.waits[0].milliseconds));
+        check_completion_screen(wait_screen(0), s.startup);
+        CHECK_EQ(s.runs, pc.date_reads);
         break;
-    case Start::VGA_8X14:  // as after AX=1111h
-        pc.char_height = 14;
-        pc.bda[BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(sim_rows(&pc) - 1);
+    case Outcome::WARNED:
+        CHECK_EQ(5, int(pc.waits[pc.wait_count - 1].milliseconds));
         break;
+    case Outcome::HELP_PAGES:
+        CHECK_EQ(1, pc.keys_read);  // of a key without a character code, its first code only
+        CHECK_EQ(1, pc.wait_count);
+        CHECK(pc.waits[0].for_key);
+        CHECK_SCREEN(wait_screen(0), DATEFLIP_PAGE_1, dateflip_page_colours(DATEFLIP_PAGE_1), 0x09);
+        CHECK_EQ(26, wait_screen(0).cursor_column);
+        CHECK_EQ(22, wait_screen(0).cursor_row);
+        CHECK_EQ(0, pc.date_reads);
+        break;
+    case Outcome::ROWSY_HELP:
+    case Outcome::TOGGLED: CHECK_EQ(0, pc.wait_count); break;
     }
-    fill_screen(prompt_rows(), s.startup);
-    pc.cursor_row = PROMPT_CURSOR_ROW - 1;
-    pc.cursor_column = PROMPT_CURSOR_COLUMN - 1;
-    for (unsigned char key : s.keys) pc.keys[pc.key_count++] = key;
 }
 
 void run_sim_scenarios(const char* program) {
@@ -50,9 +60,10 @@ void run_sim_scenarios(const char* program) {
         const char* tail = s.command + name_length;
         for (Machines on : {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES}) {
             if (!(s.machines & on)) continue;
-            prepare(s, on);
-            SimMachine& pc = machine();
-            int rows_before = sim_rows(&pc);
+            check_context(std::string(s.name) + " on " + machine_name(on));
+            std::string results = make_board({});
+            prepare(s, on, results);
+            std::string before = dump(results + "/BEFORE.DMP");
             std::string board = make_board(s.files);
             // The DOS start-up's splitting, as the scenarios are written for a DOS prompt.
             char storage[ARGUMENT_STORAGE_SIZE];
@@ -61,10 +72,15 @@ void run_sim_scenarios(const char* program) {
             RunResult run{};
             for (int r = 0; r < s.runs; ++r)
                 run = run_program(board, std::vector<std::string>(arguments, arguments + count), true);
-            Observed o{run.status, run.out, board_files(board), live_screen(), pc.mode,
-                       pc.bda[BDA_ROWS_MINUS_ONE], pc.bda[BDA_VIDEO_FLAGS] & 1, pc.cursor_first, pc.cursor_last,
-                       sim_cursor_visible(&pc), rows_before};
+            SimMachine& pc = machine();
+            Observed o{.status = run.status,
+                       .out = run.out,
+                       .files = board_files(board),
+                       .dump = dump(results + "/AFTER.DMP"),
+                       .rows_before = dump_screen_of(before).rows,
+                       .alternate_print_screen = pc.alternate_print_screen};
             check_scenario(s, on, o, false);
+            check_waits(s, pc);
             ++runs;
         }
     }

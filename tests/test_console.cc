@@ -23,6 +23,12 @@ static std::string row_text(int row) {  // from 1, trailing blanks cut
 
 static uint8_t attribute(int column, int row) { return sim_cell(&pc, row - 1, column - 1) >> 8; }
 
+static TextInfo attributes() {
+    TextInfo info;
+    query_text_info(&info);
+    return info;
+}
+
 TEST(formatter_shows_literals_and_arguments_as_text) {
     struct Case {
         const char* format;
@@ -81,7 +87,9 @@ TEST(text_wraps_past_the_last_column_and_scrolls_below_the_last_row) {
         video_load_8x8_font();
         console_start();
         const int rows = adapter == Adapter::VGA ? 50 : 43;
-        CHECK_EQ(rows, int(console.rows));
+        TextInfo info;
+        query_text_info(&info);
+        CHECK_EQ(rows, int(info.screen_rows));
 
         std::string full(80, 'x');
         console_print(full.c_str());
@@ -128,15 +136,15 @@ TEST(startup_attribute_comes_from_the_cell_under_the_cursor_blink_cleared) {
     pc.cursor_column = 10;
     sim_set_cell(&pc, 3, 10, 'A' | 0x9E << 8);  // blinking yellow on blue
     console_start();
-    CHECK_EQ(0x1E, int(console.startup_attribute));
-    CHECK_EQ(0x1E, int(console.current_attribute));
+    CHECK_EQ(0x1E, int(attributes().startup_attribute));
+    CHECK_EQ(0x1E, int(attributes().current_attribute));
 
     set_text_color(15);
-    CHECK_EQ(0x1F, int(console.current_attribute));  // background kept
+    CHECK_EQ(0x1F, int(attributes().current_attribute));  // background kept
     set_text_color(0x8C);
-    CHECK_EQ(0x9C, int(console.current_attribute));  // blink follows the colour's bit 7
+    CHECK_EQ(0x9C, int(attributes().current_attribute));  // blink follows the colour's bit 7
     set_text_background(0x0A);
-    CHECK_EQ(0xAC, int(console.current_attribute));  // bits 0-2 only; foreground and blink kept
+    CHECK_EQ(0xAC, int(attributes().current_attribute));  // bits 0-2 only; foreground and blink kept
     set_text_color(7);
     clear_screen();
     CHECK_EQ(0x27, int(attribute(1, 1)));
@@ -153,29 +161,32 @@ TEST(mode_reading_infers_the_tall_mode_from_the_row_byte_on_ega_and_vga_only) {
         uint8_t row_byte;  // 0: as the adapter left it
         uint16_t console_mode;
         int rows;
-        uint16_t segment;
     } cases[] = {
-        {"VGA 25", Adapter::VGA, 3, false, 0, MODE_COLOR_80, 25, COLOR_TEXT_SEGMENT},
-        {"VGA 50", Adapter::VGA, 3, true, 0, MODE_TALL_80, 50, COLOR_TEXT_SEGMENT},
-        {"EGA 43", Adapter::EGA, 3, true, 0, MODE_TALL_80, 43, COLOR_TEXT_SEGMENT},
-        {"VGA 28 rows", Adapter::VGA, 3, false, 27, MODE_TALL_80, 28, COLOR_TEXT_SEGMENT},
-        {"CGA", Adapter::CGA, 3, false, 0, MODE_COLOR_80, 25, COLOR_TEXT_SEGMENT},
-        {"CGA, stray row byte", Adapter::CGA, 3, false, 49, MODE_COLOR_80, 25, COLOR_TEXT_SEGMENT},
-        {"MDA", Adapter::MDA, 7, false, 0, MODE_MONO_80, 25, MONO_TEXT_SEGMENT},
-        {"VGA mode 7, 8x8 set", Adapter::VGA, 7, true, 0, MODE_MONO_80, 25, MONO_TEXT_SEGMENT},
+        {"VGA 25", Adapter::VGA, 3, false, 0, MODE_COLOR_80, 25},
+        {"VGA 50", Adapter::VGA, 3, true, 0, MODE_TALL_80, 50},
+        {"EGA 43", Adapter::EGA, 3, true, 0, MODE_TALL_80, 43},
+        {"VGA 28 rows", Adapter::VGA, 3, false, 27, MODE_TALL_80, 28},
+        {"CGA", Adapter::CGA, 3, false, 0, MODE_COLOR_80, 25},
+        {"CGA, stray row byte", Adapter::CGA, 3, false, 49, MODE_COLOR_80, 25},
+        {"MDA", Adapter::MDA, 7, false, 0, MODE_MONO_80, 25},
+        {"VGA mode 7, 8x8 set", Adapter::VGA, 7, true, 0, MODE_MONO_80, 25},
     };
     for (const Case& c : cases) {
+        check_context(c.name);
         sim = &pc;
         sim_power_on(&pc, c.adapter);
         video_set_mode(c.mode);
         if (c.tall_font) video_load_8x8_font();
         if (c.row_byte) pc.bda[BDA_ROWS_MINUS_ONE] = c.row_byte;
         console_start();
-        CHECK_EQ(c.console_mode, console.mode);
-        CHECK_EQ(c.rows, int(console.rows));
-        CHECK_EQ(80, int(console.columns));
-        CHECK_EQ(c.segment, console.segment);
-        if (console.mode != c.console_mode) check_failed(__FILE__, __LINE__, c.name);
+        TextInfo info;
+        query_text_info(&info);
+        CHECK_EQ(int(c.console_mode), int(info.current_mode));
+        CHECK_EQ(c.rows, int(info.screen_rows));
+        CHECK_EQ(80, int(info.screen_width));
+        // The console writes where the mode's display memory lies.
+        console_print("x");
+        CHECK_EQ('x', sim_cell(&pc, 0, 0) & 0xFF);
     }
 }
 

@@ -1,4 +1,5 @@
-// DATEFLIP on the simulated PC, run through its real entry in a fresh process.
+// DATEFLIP on the simulated PC, run through its real entry in a fresh process:
+// the shared scenarios, and what only the simulated PC or POSIX can show.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -61,12 +62,6 @@ TEST(missing_candidates_are_noted_over_the_startup_screen) {
     CHECK_EQ(8, wait_screen(0).cursor_column);
     CHECK_EQ(4, wait_screen(0).cursor_row);
     check_files({OLD_TARGET}, board_files(board));  // left as it was
-
-    boot();
-    board = make_board({});
-    run = run_program(board, {"PRELOG.BBS"});
-    check_warned(run, "WARNING! Could NOT find GENERAL.DF");
-    check_files({}, board_files(board));  // and a missing one is not created
 }
 
 TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
@@ -134,50 +129,6 @@ TEST(a_failed_write_is_reported_not_passed_off_as_done) {
     check_files({GENERAL}, board_files(board));
 }
 
-TEST(help_pages_for_any_other_argument_count) {
-    struct Case {
-        std::vector<std::string> arguments;
-        std::vector<uint8_t> keys;
-        uint8_t startup;
-    } cases[] = {
-        {{}, {'\r'}, 0x07},
-        {{"PRELOG.BBS", "EXTRA"}, {0x1B}, 0x1E},  // Escape, on a coloured screen
-        {{"GENERAL.DF", "B", "C"}, {3}, 0x07},     // Ctrl-C is a key like any other
-        {{}, {0, 0x3B}, 0x4F},                    // F1: only its first code is read
-    };
-    for (const Case& c : cases) {
-        boot(c.startup);
-        SimMachine& m = machine();
-        for (uint8_t k : c.keys) m.keys[m.key_count++] = k;
-        std::vector<BoardFile> files = {GENERAL, OLD_TARGET};
-        std::string board = make_board(files);
-        RunResult run = run_program(board, c.arguments);
-        CHECK_EQ(1, run.status);
-        CHECK_EQ(std::string(), run.out);
-        CHECK_EQ(1, m.keys_read);
-        CHECK_EQ(1, m.wait_count);
-        CHECK(m.waits[0].for_key);
-        CHECK_SCREEN(wait_screen(0), DATEFLIP_PAGE_1, dateflip_page_colours(DATEFLIP_PAGE_1), 0x09);
-        CHECK_EQ(26, wait_screen(0).cursor_column);
-        CHECK_EQ(22, wait_screen(0).cursor_row);
-        CHECK_SCREEN(live_screen(), DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
-        CHECK_EQ(1, live_screen().cursor_column);
-        CHECK_EQ(23, live_screen().cursor_row);
-        CHECK_EQ(0, m.date_reads);
-        check_files({GENERAL, OLD_TARGET}, board_files(board));
-    }
-}
-
-TEST(help_on_a_tall_screen_uses_the_top_rows_only) {
-    boot();
-    video_load_8x8_font();
-    SimMachine& m = machine();
-    m.keys[m.key_count++] = ' ';
-    run_program(make_board({}), {});
-    CHECK_EQ(50, int(sim_rows(&m)));
-    CHECK_SCREEN(live_screen(), DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
-}
-
 TEST(date_names_follow_the_clock) {
     struct Case {
         Date today;
@@ -200,12 +151,6 @@ TEST(date_names_follow_the_clock) {
         CHECK_EQ(std::string(c.annual), std::string(annual_name));
         CHECK_EQ(std::string("GENERAL.DF"), std::string(fallback_name));
     }
-    // The date read at the start holds for the whole run.
-    boot();
-    machine().today = {2026, 12, 25};
-    std::string board = make_board({{"1225DISP.DF", "merry"}, GENERAL});
-    check_completed(run_program(board, {"PRELOG.BBS"}));
-    CHECK_EQ(std::string("merry"), board_files(board)[2].data);
 }
 
 TEST(shared_scenarios) { run_sim_scenarios("DATEFLIP"); }

@@ -1,5 +1,5 @@
 // LASTERR file: writes the exit status of the program run before it as one byte.
-#include "../../dos/test_services.h"
+#include "services.h"
 #include "../../platform/platform.h"
 
 int program_main(int count, char** arguments) {

@@ -1,5 +1,5 @@
 // SETDATE year month day: sets the DOS clock for a scenario.
-#include "../../dos/test_services.h"
+#include "services.h"
 #include "../../platform/platform.h"
 #include "helper.h"
 

@@ -1,6 +1,6 @@
-#include "test_services.h"
+#include "services.h"
 
-#include "../platform/platform.h"
+#include "../../platform/platform.h"
 
 void dos_set_date(uint16_t year, uint8_t month, uint8_t day) {
     uint16_t ax = 0x2B00;

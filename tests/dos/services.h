@@ -1,5 +1,7 @@
-// Calls that only the DOS test helpers need: setting the clock, the last
-// exit status, other fonts and scan lines, and the CRT controller's cursor.
+// Calls that only the test helpers need: setting the clock, the last exit
+// status, other fonts and scan lines, and the CRT controller's cursor. The
+// DOS build has them from the BIOS (tests/dos/services_dos.cc), the
+// simulated PC from its machine state (tests/sim_services.cc).
 #pragma once
 #include <stdint.h>
 
@@ -7,5 +9,7 @@ void dos_set_date(uint16_t year, uint8_t month, uint8_t day);  // AH=2Bh
 uint8_t dos_last_status();                                     // AH=4Dh
 void video_load_8x14_font();                                   // AX=1111h, BL=0
 void video_select_scan_lines(uint8_t choice);                  // AH=12h, BL=30h: AL 1 = 350, 2 = 400 (VGA)
+const uint8_t SCAN_LINES_350 = 1, SCAN_LINES_400 = 2;
 void video_read_cursor_shape(uint8_t* first, uint8_t* last);   // AH=03h: CH, CL
 uint8_t crtc_read(uint8_t index);                              // at the port the BIOS keeps at 0040:0063
+const uint8_t CRTC_CURSOR_START = 0x0A, CRTC_CURSOR_END = 0x0B;

@@ -1,7 +1,6 @@
-// The video BIOS, BIOS data area, display memory, keyboard and timer of the
-// simulated PC. Each call changes the machine state as the real BIOS would.
+// The video BIOS, BIOS data area and display memory of the simulated PC.
+// Each call changes the machine state as the real BIOS would.
 #include <string.h>
-#include <unistd.h>
 
 #include "pcsim.h"
 
@@ -9,6 +8,7 @@ static SimMachine default_machine;
 SimMachine* sim = &default_machine;
 
 static const uint8_t ROW_BYTE_UNKNOWN = 0;  // CGA and MDA keep no row count
+static const uint8_t EGA_256K = 0x03;       // BL of the EGA information call: memory
 
 static bool has_ega(const SimMachine* m) { return m->adapter == Adapter::EGA || m->adapter == Adapter::VGA; }
 
@@ -17,12 +17,13 @@ uint8_t sim_rows(const SimMachine* m) {
     return static_cast<uint8_t>(m->scan_lines / m->char_height);
 }
 
-static uint32_t display_base(const SimMachine* m) { return m->mode == 7 ? 0 : 0x8000; }
+// Display memory of the current mode, counted from segment B000h.
+static uint32_t display_base(const SimMachine* m) { return (text_segment(m->mode) - MONO_TEXT_SEGMENT) * 16u; }
+
+const uint8_t* sim_page(const SimMachine* m) { return &m->memory[display_base(m)]; }
 
 bool sim_cursor_visible(const SimMachine* m) {
-    if (m->cursor_first & 0x20 || m->cursor_first >= m->char_height) return false;
-    // An EGA wraps a cursor whose end lies above its start; a VGA shows none.
-    return m->adapter != Adapter::VGA || m->cursor_first <= m->cursor_last;
+    return cursor_shows(m->adapter, m->char_height, m->cursor_first, m->cursor_last);
 }
 
 uint16_t sim_cell(const SimMachine* m, uint8_t row, uint8_t column) {
@@ -44,15 +45,26 @@ static bool mode_supported(const SimMachine* m, uint8_t mode) {
     }
 }
 
+// The layout follows the character height: rows and the row byte with it.
+static void take_char_height(SimMachine* m, uint8_t height) {
+    m->char_height = height;
+    m->bda[BDA_CHAR_HEIGHT] = has_ega(m) ? height : 0;
+    m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? static_cast<uint8_t>(sim_rows(m) - 1) : ROW_BYTE_UNKNOWN;
+}
+
 static void set_mode(SimMachine* m, uint8_t mode) {
     if (!mode_supported(m, mode)) return;
     m->mode = mode;
     m->columns = mode < 2 ? 40 : 80;
+    uint8_t height = 14;
     switch (m->adapter) {
-    case Adapter::MDA: m->scan_lines = 350; m->char_height = 14; break;
-    case Adapter::CGA: m->scan_lines = 200; m->char_height = 8; break;
-    case Adapter::EGA: m->scan_lines = 350; m->char_height = 14; break;
-    case Adapter::VGA: m->scan_lines = 400; m->char_height = 16; break;
+    case Adapter::MDA: m->scan_lines = 350; break;
+    case Adapter::CGA: m->scan_lines = 200; height = 8; break;
+    case Adapter::EGA: m->scan_lines = 350; break;
+    case Adapter::VGA:
+        m->scan_lines = m->vga_scan_lines;
+        if (m->scan_lines == 400) height = 16;
+        break;
     }
     for (uint32_t at = display_base(m); at < display_base(m) + 0x8000; at += 2) {
         m->memory[at] = ' ';
@@ -66,14 +78,24 @@ static void set_mode(SimMachine* m, uint8_t mode) {
         m->cursor_first = 6;
         m->cursor_last = 7;
     }
-    m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? static_cast<uint8_t>(sim_rows(m) - 1) : ROW_BYTE_UNKNOWN;
+    take_char_height(m, height);
 }
 
 void sim_power_on(SimMachine* m, Adapter adapter) {
     memset(m, 0, sizeof *m);
     m->adapter = adapter;
+    m->vga_scan_lines = 400;
     m->today = Date{1995, 9, 20};
     set_mode(m, adapter == Adapter::MDA ? 7 : 3);
+}
+
+void sim_load_font(SimMachine* m, uint8_t height) {
+    if (!has_ega(m)) return;
+    // Memory and cursor position stay. The BIOS reprograms the cursor to
+    // start at bytes/char - 2 and end at 0.
+    take_char_height(m, height);
+    m->cursor_first = static_cast<uint8_t>(height - 2);
+    m->cursor_last = 0;
 }
 
 uint8_t video_read_mode(uint8_t* columns) {
@@ -100,23 +122,15 @@ void video_read_cursor(uint8_t* row, uint8_t* column) {
 
 uint8_t video_read_attribute() { return static_cast<uint8_t>(sim_cell(sim, sim->cursor_row, sim->cursor_column) >> 8); }
 
-void video_load_8x8_font() {
-    if (!has_ega(sim)) return;
-    // The layout follows the new character height; memory and cursor position
-    // stay. The BIOS reprograms the cursor to start at bytes/char - 2, end 0.
-    sim->char_height = 8;
-    sim->bda[BDA_ROWS_MINUS_ONE] = static_cast<uint8_t>(sim_rows(sim) - 1);
-    sim->cursor_first = 6;
-    sim->cursor_last = 0;
-}
+void video_load_8x8_font() { sim_load_font(sim, 8); }
 
-uint8_t video_ega_info() { return has_ega(sim) ? 0x03 : 0x10; }
+uint8_t video_ega_info() { return has_ega(sim) ? EGA_256K : NO_EGA; }
 
 void video_alternate_print_screen() {
     if (has_ega(sim)) sim->alternate_print_screen = true;
 }
 
-uint8_t video_display_combination() { return sim->adapter == Adapter::VGA ? 0x1A : 0x00; }
+uint8_t video_display_combination() { return sim->adapter == Adapter::VGA ? DISPLAY_COMBINATION_SUPPORTED : 0x00; }
 
 void video_beep() { ++sim->bells; }
 
@@ -136,7 +150,7 @@ uint8_t bios_data_read(uint16_t offset) { return sim->bda[offset & 0xFF]; }
 void bios_data_write(uint16_t offset, uint8_t value) { sim->bda[offset & 0xFF] = value; }
 
 static uint32_t memory_address(uint16_t segment, uint16_t index) {
-    return ((segment - 0xB000u) * 16u + index * 2u) & (SIM_MEMORY_SIZE - 2);
+    return ((segment - MONO_TEXT_SEGMENT) * 16u + index * 2u) & (SIM_MEMORY_SIZE - 2);
 }
 
 uint16_t text_cell_read(uint16_t segment, uint16_t index) {
@@ -149,24 +163,3 @@ void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) {
     sim->memory[at] = static_cast<uint8_t>(cell);
     sim->memory[at + 1] = static_cast<uint8_t>(cell >> 8);
 }
-
-static void record_wait(bool for_key, uint16_t milliseconds) {
-    if (sim->wait_count >= SIM_MAX_WAITS) return;
-    SimWait& w = sim->waits[sim->wait_count++];
-    w.for_key = for_key;
-    w.milliseconds = milliseconds;
-    w.rows = sim_rows(sim);
-    w.columns = sim->columns;
-    w.cursor_row = sim->cursor_row;
-    w.cursor_column = sim->cursor_column;
-    memcpy(w.page, &sim->memory[display_base(sim)], SIM_PAGE_BYTES);
-}
-
-uint8_t key_read() {
-    record_wait(true, 0);
-    if (sim->keys_read >= sim->key_count) _exit(SIM_STATUS_NO_KEY);
-    return sim->keys[sim->keys_read++];
-}
-
-// The virtual clock: a pause takes no time, but what it showed is kept.
-void wait_ms(uint16_t milliseconds) { record_wait(false, milliseconds); }

@@ -1,0 +1,55 @@
+// Setting a scenario's screen up from a file, and writing the screen state
+// to one: the DOS helpers SCRPREP and SCRDUMP, and the simulated PC's runner.
+#include "../../platform/platform.h"
+#include "../dos_files.h"
+#include "services.h"
+
+static uint16_t cells[80 * 50];
+
+int prepare_screen(const char* prep_file) {
+    int16_t file = file_open_existing(prep_file);
+    if (file < 0) return 2;
+    PrepHeader prep;
+    file_read(file, &prep, sizeof prep);
+    file_read(file, cells, static_cast<uint16_t>(prep.rows * 160));
+    file_close(file);
+
+    // A VGA keeps the scan lines chosen for the next mode set, so choose them every time.
+    video_select_scan_lines(prep.lines_350 ? SCAN_LINES_350 : SCAN_LINES_400);
+    video_set_mode(prep.mode);
+    if (prep.font == 1) video_load_8x8_font();
+    if (prep.font == 2) video_load_8x14_font();
+    uint8_t rows = 25;
+    if (video_ega_info() != NO_EGA) rows = static_cast<uint8_t>(bios_data_read(BDA_ROWS_MINUS_ONE) + 1);
+    if (rows > prep.rows) rows = prep.rows;
+    uint8_t columns;
+    uint16_t segment = text_segment(video_read_mode(&columns));
+    for (uint16_t i = 0; i < rows * 80; ++i) text_cell_write(segment, i, cells[i]);
+    video_set_cursor(prep.cursor_row, prep.cursor_column);
+    return 0;
+}
+
+int dump_screen(const char* dump_file) {
+    DumpHeader dump = {};
+    dump.mode = video_read_mode(&dump.columns);
+    bool ega = video_ega_info() != NO_EGA;
+    dump.row_byte = bios_data_read(BDA_ROWS_MINUS_ONE);
+    dump.rows = ega ? static_cast<uint8_t>(dump.row_byte + 1) : 25;
+    if (dump.rows > 50) dump.rows = 50;
+    // A CGA's cell is 8 lines high and an MDA's 14; neither keeps the height.
+    dump.char_height = ega ? bios_data_read(BDA_CHAR_HEIGHT) : dump.mode == 7 ? 14 : 8;
+    video_read_cursor(&dump.cursor_row, &dump.cursor_column);
+    video_read_cursor_shape(&dump.cursor_first, &dump.cursor_last);
+    dump.video_flags = bios_data_read(BDA_VIDEO_FLAGS);
+    dump.crtc_cursor_start = crtc_read(CRTC_CURSOR_START);
+    dump.crtc_cursor_end = crtc_read(CRTC_CURSOR_END);
+    uint16_t segment = text_segment(dump.mode);
+    uint16_t total = static_cast<uint16_t>(dump.rows * dump.columns);
+    for (uint16_t i = 0; i < total; ++i) cells[i] = text_cell_read(segment, i);
+    int16_t file = file_create(dump_file);
+    if (file < 0) return 2;
+    file_write(file, &dump, sizeof dump);
+    file_write(file, cells, static_cast<uint16_t>(total * 2));
+    file_close(file);
+    return 0;
+}
