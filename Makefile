@@ -23,7 +23,7 @@ CONSOLE := console/console.cc
 START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
-PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc
+PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
@@ -98,7 +98,7 @@ $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
 	$(Q)$(host_link)
-$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc tests/check.cc tests/screen.cc tests/files.cc \
+$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
                          tests/scenarios.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc)

@@ -60,5 +60,5 @@ static void show_page(const char* rows) {
     show_page(PAGE_2);
     set_text_color(7);
     move_cursor(1, 23);
-    end_program(1);
+    end_program(STATUS_USAGE);
 }

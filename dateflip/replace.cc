@@ -11,19 +11,17 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
     console_print(format, name);
     set_text_color(7);
     pause_ms(5);
-    end_program(1);
+    end_program(STATUS_FAILED);
 }
 
 [[noreturn]] void warn_cannot_open(const char* name) { warn_and_end("WARNING! Could NOT open %s", name); }
 
-[[noreturn]] static void warn_cannot_write() { warn_and_end("WARNING! Could NOT write %s", target_name); }
-
 // Opens the first candidate that is there, noting each miss on its row.
-static int16_t open_source(const char** source_name) {
+static int16_t open_source(char** source_name) {
     static const char* const missed[] = {"Error 1", "Error 2", "Error 3"};
-    const char* const candidates[] = {dated_name, annual_name, fallback_name};
+    char* const candidates[] = {dated_name, annual_name, fallback_name};
     for (uint8_t i = 0; i < 3; ++i) {
-        int16_t handle = file_open_existing(candidates[i]);
+        int16_t handle = file_open_read(candidates[i]);
         if (handle >= 0) {
             *source_name = candidates[i];
             return handle;
@@ -35,32 +33,44 @@ static int16_t open_source(const char** source_name) {
     warn_and_end("WARNING! Could NOT find GENERAL.DF");
 }
 
-void replace_target() {
-    const char* source_name;
-    int16_t source = open_source(&source_name);
+// Names what would be copied, on standard output, and touches nothing.
+[[noreturn]] static void show_dry_run(const char* source_name) {
+    stdout_write("would copy ");
+    stdout_write(source_name);
+    stdout_write(" to ");
+    stdout_write(target_name);
+    stdout_write("\n");
+    end_program(STATUS_DONE);
+}
 
-    // Opening the source itself as the target would cut it to nothing; it
-    // already holds what the copy would give.
+void replace_target() {
+    char* source_name;
+    int16_t source = open_source(&source_name);
+    if (dry_run_requested()) {
+        file_close(source);
+        show_dry_run(source_name);
+    }
+
+    // The source itself as the target already holds what the copy would give.
     if (same_file(source_name, target_name)) {
         file_close(source);
         return;
     }
 
-    int16_t target = file_create(target_name);
+    int16_t target = replacement_open(target_name);
     if (target < 0) {
         file_close(source);
         warn_cannot_open(target_name);
     }
 
+    // The copy goes to a new file; the target is replaced only once all of
+    // it is there, so a failure on the way leaves the old target whole.
     int16_t count;
-    while ((count = file_read(source, copy_buffer, COPY_BLOCK_SIZE)) > 0) {
-        if (file_write(target, copy_buffer, count) != count) {
-            file_close(source);
-            file_close(target);
-            warn_cannot_write();
-        }
-    }
+    while ((count = file_read(source, copy_buffer, COPY_BLOCK_SIZE)) > 0)
+        if (file_write(target, copy_buffer, count) != count) break;
     file_close(source);
-    if (file_close(target) < 0) warn_cannot_write();
+    bool complete = count == 0;
+    if (!complete) replacement_abandon(target);
     if (count < 0) warn_and_end("WARNING! Could NOT read %s", source_name);
+    if (!complete || !replacement_commit(target, target_name)) warn_and_end("WARNING! Could NOT write %s", target_name);
 }

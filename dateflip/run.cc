@@ -31,5 +31,5 @@ char target_name[NAME_SIZE];
 [[noreturn]] void show_closing_hint() {
     stdout_write("\n\nType: DATEFLIP for help on this program.\n");
     set_text_color(7);
-    end_program(1);
+    end_program(STATUS_DONE);
 }

@@ -18,7 +18,7 @@ static int16_t dos_call(uint16_t ax, uint16_t bx, uint16_t cx, const void* dx) {
     return failed ? -1 : static_cast<int16_t>(ax);
 }
 
-int16_t file_open_existing(const char* name) { return dos_call(0x3D02, 0, 0, name); }  // read/write: a read-only file fails
+int16_t file_open_read(char* name) { return dos_call(0x3D00, 0, 0, name); }  // read only: ATTRIB +R files too
 
 int16_t file_create(const char* name) { return dos_call(0x3C00, 0, 0, name); }  // CX=0: an ordinary file
 
@@ -29,6 +29,10 @@ int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return d
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
 int16_t file_close(int16_t handle) { return dos_call(0x3E00, handle, 0, nullptr) < 0 ? -1 : 0; }
+
+int16_t replacement_open(const char* target) { return file_create(target); }
+bool replacement_commit(int16_t handle, const char*) { return file_close(handle) == 0; }
+void replacement_abandon(int16_t handle) { file_close(handle); }
 
 // The canonical name (AH=60h): drive, full path, upper case.
 static bool canonical_name(const char* name, char (&full)[128]) {
@@ -47,6 +51,12 @@ bool same_file(const char* first, const char* second) {
     }
     return true;
 }
+
+// A finished job keeps status 1, which every batch file written for DATEFLIP
+// has seen; a failure is 2, which IF ERRORLEVEL 2 tells apart.
+const uint8_t STATUS_DONE = 1, STATUS_FAILED = 2, STATUS_USAGE = 1;
+
+bool dry_run_requested() { return false; }
 
 void end_program(uint8_t status) {
     asm volatile("int $0x21" : : "a"(static_cast<uint16_t>(0x4C00 | status)));

@@ -51,14 +51,40 @@ struct Date {
 Date read_today();
 
 // Handles are >= 0; a negative value is a failure.
-int16_t file_open_existing(const char* name);  // read and write, binary
+// An existing file, for reading only, binary: a file others protect still
+// reads. Where names have a case and the exact name is missing, a name that
+// differs only in case is found and written over `name`.
+int16_t file_open_read(char* name);
 int16_t file_create(const char* name);         // write, binary; truncates or creates
 int16_t file_read(int16_t handle, void* buffer, uint16_t count);    // bytes read, 0 at end
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written
 int16_t file_close(int16_t handle);            // 0, or negative if data may be lost
 bool same_file(const char* first, const char* second);  // one file, however spelled
 
+// Replacing a file whole: what is written goes to a new file beside the
+// target, which takes the target's place only once it is complete, so that
+// the target is either replaced whole or left exactly as it was.
+// The handle to write to; negative when the target cannot be replaced
+// (a file that may not be written, a directory, a missing directory).
+int16_t replacement_open(const char* target);
+// Puts what was written in the target's place; false when that fails, and
+// then the target is as it was and nothing is left behind.
+bool replacement_commit(int16_t handle, const char* target);
+// Throws what was written away; the target stays as it was.
+void replacement_abandon(int16_t handle);
+
 void stdout_write(const char* text);  // a text stream: "\n" becomes the line end
+
+// What the caller asked for besides the arguments: on Unix, a dry run that
+// names what would be copied and changes nothing. DOS asks nothing more.
+bool dry_run_requested();
+
+// Exit statuses, as this platform's callers read them: on DOS a finished
+// job keeps the status 1 that batch files have always seen and a failure is
+// 2; on Unix 0, 1 and 2 as its convention has them.
+extern const uint8_t STATUS_DONE;    // the job is done
+extern const uint8_t STATUS_FAILED;  // it could not be done: a warning was shown
+extern const uint8_t STATUS_USAGE;   // the command line was not right: the help was shown
 
 // The one way a program ends: nothing is written, the screen stays as it is.
 [[noreturn]] void end_program(uint8_t status);

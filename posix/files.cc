@@ -1,23 +1,56 @@
-// Operating-system side on POSIX: files, standard output and the program end.
+// Operating-system side on POSIX: files and standard output.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "../platform/platform.h"
+#include "posix.h"
 
-int16_t file_open_existing(const char* name) {
-    // Read and write, as the DOS open does: a file we may not write counts as absent.
-    int fd = open(name, O_RDWR);
-    return fd < 0 || fd > INT16_MAX ? -1 : static_cast<int16_t>(fd);
+static int16_t handle_of(int fd) {
+    if (fd > INT16_MAX) {
+        close(fd);
+        return -1;
+    }
+    return static_cast<int16_t>(fd);
 }
 
-int16_t file_create(const char* name) {
-    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    return fd < 0 || fd > INT16_MAX ? -1 : static_cast<int16_t>(fd);
+// Of the names in the current directory that match `name` but for case, the
+// first in byte order, written over it.
+static bool find_any_case(char* name) {
+    if (std::strchr(name, '/')) return false;
+    DIR* dir = opendir(".");
+    if (!dir) return false;
+    char best[NAME_MAX + 1] = "";
+    while (dirent* entry = readdir(dir))
+        if (strcasecmp(entry->d_name, name) == 0 && (!best[0] || std::strcmp(entry->d_name, best) < 0))
+            std::snprintf(best, sizeof best, "%s", entry->d_name);
+    closedir(dir);
+    if (!best[0] || std::strlen(best) != std::strlen(name)) return false;
+    std::memcpy(name, best, std::strlen(best));
+    return true;
 }
+
+int16_t file_open_read(char* name) {
+    int fd = open(name, O_RDONLY);
+    if (fd < 0 && errno == ENOENT && find_any_case(name)) fd = open(name, O_RDONLY);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {  // a directory reads as no file
+        close(fd);
+        return -1;
+    }
+    return handle_of(fd);
+}
+
+int16_t file_create(const char* name) { return handle_of(open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666)); }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
     ssize_t got;
@@ -42,13 +75,106 @@ int16_t file_close(int16_t handle) { return close(handle) == 0 ? 0 : -1; }
 
 bool same_file(const char* first, const char* second) {
     struct stat a, b;
-    return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev &&
-           a.st_ino == b.st_ino;
+    return stat(first, &a) == 0 && stat(second, &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The one replacement of a run: the new file, and the file it replaces
+// (a symbolic link's end, so that the link stays).
+static char new_path[PATH_MAX], replaced_path[PATH_MAX];
+static int new_fd = -1;
+
+void replacement_cleanup() {
+    if (new_path[0]) unlink(new_path);
+    new_path[0] = 0;
+}
+
+int16_t replacement_open(const char* target) {
+    if (std::strlen(target) >= sizeof replaced_path - 16) return -1;
+    std::snprintf(replaced_path, sizeof replaced_path, "%s", target);
+    struct stat st;
+    bool exists = stat(target, &st) == 0;
+    if (exists && !realpath(target, replaced_path)) return -1;
+    if (exists) {
+        // The same test as opening it for writing: a file we may not write,
+        // or a directory, is not replaced.
+        int probe = open(replaced_path, O_WRONLY);
+        if (probe < 0) return -1;
+        // A device or a pipe is written to as it is: there is no file to replace.
+        if (!S_ISREG(st.st_mode)) return handle_of(probe);
+        close(probe);
+    }
+    const char* slash = std::strrchr(replaced_path, '/');
+    int dir_length = slash ? int(slash - replaced_path) + 1 : 0;
+    std::snprintf(new_path, sizeof new_path, "%.*s.dateflip-XXXXXX", dir_length, replaced_path);
+    new_fd = mkstemp(new_path);
+    if (new_fd < 0) {
+        new_path[0] = 0;
+        return -1;
+    }
+    if (exists) {
+        fchmod(new_fd, st.st_mode & 07777);
+        if (fchown(new_fd, st.st_uid, st.st_gid) != 0) {
+            // Only root may give a file away; the new file stays ours.
+        }
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(new_fd, 0666 & ~mask);
+    }
+    int16_t handle = handle_of(new_fd);
+    if (handle < 0) replacement_cleanup();
+    return handle;
+}
+
+// Whether the file at `path` holds exactly what `fd` holds.
+static bool same_contents(int fd, const char* path) {
+    int other = open(path, O_RDONLY);
+    if (other < 0) return false;
+    struct stat a, b;
+    bool same = fstat(fd, &a) == 0 && fstat(other, &b) == 0 && a.st_size == b.st_size && S_ISREG(b.st_mode) &&
+                lseek(fd, 0, SEEK_SET) == 0;
+    static char mine[65536], theirs[65536];
+    while (same) {
+        ssize_t got = read(fd, mine, sizeof mine);
+        if (got <= 0) {
+            same = got == 0 && read(other, theirs, 1) == 0;
+            break;
+        }
+        ssize_t off = 0;
+        while (same && off < got) {
+            ssize_t more = read(other, theirs + off, size_t(got - off));
+            if (more <= 0) same = false;
+            else off += more;
+        }
+        same = same && std::memcmp(mine, theirs, size_t(got)) == 0;
+    }
+    close(other);
+    return same;
+}
+
+bool replacement_commit(int16_t handle, const char* /*target*/) {
+    if (!new_path[0]) return close(handle) == 0;  // written directly
+    bool done = fsync(handle) == 0;
+    // A target that already holds these bytes is left alone, its time stamp kept.
+    if (done && same_contents(handle, replaced_path)) {
+        close(handle);
+        replacement_cleanup();
+        return true;
+    }
+    done = close(handle) == 0 && done && rename(new_path, replaced_path) == 0;
+    if (done) new_path[0] = 0;
+    replacement_cleanup();
+    return done;
+}
+
+void replacement_abandon(int16_t handle) {
+    close(handle);
+    replacement_cleanup();
 }
 
 void stdout_write(const char* text) {
     // The line end on POSIX is "\n" itself, so the text goes out unchanged.
-    size_t length = strlen(text);
+    size_t length = std::strlen(text);
     while (length) {
         ssize_t put = write(STDOUT_FILENO, text, length);
         if (put < 0 && errno == EINTR) continue;
@@ -57,5 +183,3 @@ void stdout_write(const char* text) {
         length -= static_cast<size_t>(put);
     }
 }
-
-void end_program(uint8_t status) { _exit(status); }

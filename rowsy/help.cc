@@ -27,5 +27,5 @@ static const char PAGE[] =
     console_print("Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick");
     set_text_color(7);
     print_rows(PAGE);
-    end_program(1);
+    end_program(STATUS_USAGE);
 }

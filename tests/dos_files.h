@@ -34,5 +34,5 @@ static_assert(sizeof(PrepHeader) == 6 && sizeof(DumpHeader) == 16, "byte layouts
 
 // What SCRPREP and SCRDUMP do, on DOS and on the simulated PC alike
 // (tests/dos/screen_files.cc); 0 when done, 2 when a file fails.
-int prepare_screen(const char* prep_file);
+int prepare_screen(char* prep_file);
 int dump_screen(const char* dump_file);

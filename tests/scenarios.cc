@@ -68,8 +68,11 @@ const std::vector<Scenario>& scenarios() {
          .copied = "GENERAL.DF"},
         {.name = "dated file of another year", .command = "DATEFLIP PRELOG.BBS", .files = {LAST_YEAR, GENERAL},
          .copied = "GENERAL.DF"},
-        {.name = "read-only candidate is passed over", .command = "DATEFLIP PRELOG.BBS",
-         .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET}, .copied = "0920DISP.DF"},
+        // A candidate is only read, so one that the sysop protected is still the one.
+        {.name = "read-only candidate", .command = "DATEFLIP PRELOG.BBS",
+         .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET}, .copied = "09201995.DF"},
+        {.name = "read-only general file", .command = "DATEFLIP PRELOG.BBS", .files = {read_only(GENERAL)},
+         .copied = "GENERAL.DF"},
         {.name = "Christmas every year", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 25},
          .files = {CHRISTMAS, GENERAL}, .copied = "1225DISP.DF"},
         {.name = "start-up background shows through", .command = "DATEFLIP PRELOG.BBS", .startup = 0x9E,
@@ -377,7 +380,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     if (!dump_whole(o.dump)) check_failed(__FILE__, __LINE__, "no whole screen dump");
     switch (s.outcome) {
     case Outcome::COMPLETED:
-        CHECK_EQ(1, o.status);
+        CHECK_EQ(int(STATUS_DONE), o.status);
         if (s.redirected) {
             CHECK_EQ(dos ? dos_text(DATEFLIP_HINT) : DATEFLIP_HINT, o.out);
             check_completion_screen(screen, s.startup);
@@ -390,12 +393,12 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         }
         break;
     case Outcome::WARNED:
-        CHECK_EQ(1, o.status);
+        CHECK_EQ(int(STATUS_FAILED), o.status);
         CHECK_EQ(std::string(), o.out);
         check_warning_screen(screen, s.warning, s.startup);
         break;
     case Outcome::HELP_PAGES:
-        CHECK_EQ(1, o.status);
+        CHECK_EQ(int(STATUS_USAGE), o.status);
         CHECK_EQ(std::string(), o.out);
         CHECK_SCREEN(screen, DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
         CHECK_EQ(1, screen.cursor_column);
@@ -403,7 +406,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_EQ(o.rows_before, screen.rows);
         break;
     case Outcome::ROWSY_HELP:
-        CHECK_EQ(1, o.status);
+        CHECK_EQ(int(STATUS_USAGE), o.status);
         CHECK_EQ(std::string(), o.out);
         CHECK_SCREEN(screen, ROWSY_HELP_PAGE, rowsy_help_colours(background), s.startup & 0x7F);
         CHECK_EQ(2, screen.cursor_column);

@@ -13,8 +13,9 @@
 // The start state set up as SCRPREP and SETDATE set it up in DOSBox.
 static void prepare(const Scenario& s, Machines on, const std::string& scratch) {
     power_on(adapter_of(on));
-    write_file(scratch + "/START.PRP", prep_file(s, on));
-    CHECK_EQ(0, prepare_screen((scratch + "/START.PRP").c_str()));
+    std::string path = scratch + "/START.PRP";
+    write_file(path, prep_file(s, on));
+    CHECK_EQ(0, prepare_screen(path.data()));
     dos_set_date(s.today.year, s.today.month, s.today.day);
     SimMachine& pc = machine();
     for (unsigned char key : s.keys) pc.keys[pc.key_count++] = key;

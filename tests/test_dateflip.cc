@@ -33,7 +33,7 @@ static void check_files(const std::vector<BoardFile>& expected, const std::vecto
 
 // The copy finished: the completion screen stood for two seconds, the hint followed.
 static void check_completed(const RunResult& run, uint8_t startup = 0x07) {
-    CHECK_EQ(1, run.status);
+    CHECK_EQ(int(STATUS_DONE), run.status);
     CHECK_EQ(DATEFLIP_HINT, run.out);
     CHECK_EQ(1, machine().wait_count);
     CHECK_EQ(2000, int(machine().waits[0].milliseconds));
@@ -44,7 +44,7 @@ static void check_completed(const RunResult& run, uint8_t startup = 0x07) {
 
 // A warning alone on a cleared screen in white, and nothing on standard output.
 static void check_warned(const RunResult& run, const std::string& warning, uint8_t startup = 0x07) {
-    CHECK_EQ(1, run.status);
+    CHECK_EQ(int(STATUS_FAILED), run.status);
     CHECK_EQ(std::string(), run.out);
     check_warning_screen(live_screen(), warning, startup);
     CHECK_EQ(5, int(machine().waits[machine().wait_count - 1].milliseconds));

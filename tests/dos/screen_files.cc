@@ -6,8 +6,8 @@
 
 static uint16_t cells[80 * 50];
 
-int prepare_screen(const char* prep_file) {
-    int16_t file = file_open_existing(prep_file);
+int prepare_screen(char* prep_file) {
+    int16_t file = file_open_read(prep_file);
     if (file < 0) return 2;
     PrepHeader prep;
     file_read(file, &prep, sizeof prep);
