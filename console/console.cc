@@ -17,30 +17,32 @@ static struct {
 static const uint8_t BLINK = 0x80;
 static const uint8_t CURSOR_EMULATION_OFF = 0x01;  // bit 0 of BDA_VIDEO_FLAGS
 
-// The mode reading of the start-up: BIOS mode 3 on an EGA or VGA whose row
-// byte is not 24 is the tall mode. A CGA or MDA keeps no row byte; only the
-// EGA check keeps us off it.
-static uint16_t read_mode(uint8_t* columns) {
-    uint16_t mode = video_read_mode(columns);
-    if (mode == MODE_COLOR_80 && video_ega_info() != NO_EGA &&
-        bios_data_read(BDA_ROWS_MINUS_ONE) != 24)
-        mode = MODE_TALL_80;
-    return mode;
+// The colour text modes, 40 and 80 columns, whose rows the row byte tells.
+static bool colour_text(uint8_t bios_mode) { return bios_mode <= MODE_COLOR_80; }
+
+// The mode reading of the start-up: a colour text mode on an EGA or VGA whose
+// row byte is not 24 is tall, and BIOS mode 3 then is the tall mode. A CGA or
+// MDA keeps no row byte; only the EGA check keeps us off it.
+static uint16_t read_mode(uint8_t* columns, bool* tall) {
+    uint8_t mode = video_read_mode(columns);
+    *tall = colour_text(mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
+    return mode == MODE_COLOR_80 && *tall ? MODE_TALL_80 : mode;
 }
 
 // Rows, width and display memory from a mode and its columns. The window
 // always spans the whole screen, so it follows from these.
-static void take_screen_state(uint16_t mode, uint8_t columns) {
+static void take_screen_state(uint16_t mode, uint8_t columns, bool tall) {
     console.mode = mode;
-    console.rows = mode == MODE_TALL_80 ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
+    console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
     console.columns = columns;
     console.segment = text_segment(static_cast<uint8_t>(mode));
 }
 
 void console_start() {
     uint8_t columns;
-    uint16_t mode = read_mode(&columns);
-    take_screen_state(mode, columns);
+    bool tall;
+    uint16_t mode = read_mode(&columns, &tall);
+    take_screen_state(mode, columns, tall);
     console.startup_attribute = video_read_attribute() & ~BLINK;
     console.current_attribute = console.startup_attribute;
 }
@@ -154,26 +156,30 @@ static void tall_switch() {
     video_set_cursor_shape(6, 0);
 }
 
-static void standard_switch() {
+// Back to 25 rows in a colour text mode, the standard character set and
+// the BIOS's own cursor.
+static void standard_switch(uint8_t bios_mode) {
     if (video_display_combination() != DISPLAY_COMBINATION_SUPPORTED)
         bios_data_write(BDA_VIDEO_FLAGS, bios_data_read(BDA_VIDEO_FLAGS) & ~CURSOR_EMULATION_OFF);
     video_set_cursor_shape(6, 7);
-    video_set_mode(MODE_COLOR_80);
+    video_set_mode(bios_mode);
 }
 
 void set_text_mode(uint16_t mode) {
     uint8_t columns;
-    if (read_mode(&columns) != mode) {
+    bool tall;
+    // A colour text mode is in force only with its 25 rows.
+    if (read_mode(&columns, &tall) != mode || (mode != MODE_TALL_80 && tall)) {
         if (mode == MODE_TALL_80) tall_switch();
-        else if (mode == MODE_COLOR_80) standard_switch();
+        else if (colour_text(static_cast<uint8_t>(mode))) standard_switch(static_cast<uint8_t>(mode));
         else video_set_mode(static_cast<uint8_t>(mode));
         // Read again, since the adapter may not have done all that was asked.
         // This reading asks the row byte alone, as a signed byte: above 24
-        // rows in BIOS mode 3 is the tall mode.
-        mode = video_read_mode(&columns);
-        if (mode == MODE_COLOR_80 && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24)
-            mode = MODE_TALL_80;
+        // rows in a colour text mode is tall, in BIOS mode 3 the tall mode.
+        uint8_t bios_mode = video_read_mode(&columns);
+        tall = colour_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
+        mode = bios_mode == MODE_COLOR_80 && tall ? MODE_TALL_80 : bios_mode;
     }
-    take_screen_state(mode, columns);
+    take_screen_state(mode, columns, tall);
     console.current_attribute = console.startup_attribute;
 }

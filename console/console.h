@@ -11,6 +11,10 @@ const uint16_t MODE_COLOR_80 = 3;
 const uint16_t MODE_TALL_80 = 64;
 const uint16_t MODE_MONO_80 = 7;
 
+// Text modes: the colour ones (BIOS 0 to 3, and the tall mode) and
+// monochrome; every other mode is graphics.
+inline bool is_text_mode(uint16_t mode) { return mode <= MODE_COLOR_80 || mode == MODE_MONO_80 || mode == MODE_TALL_80; }
+
 // The console's view of the screen, field for field as query_text_info fills it.
 struct TextInfo {
     uint8_t window_left;    // from 1

@@ -1,5 +1,6 @@
 // The DOS back end's own calls that its plain C++ parts build on
-// (dos/portable.cc), so that a host test can stand in for them.
+// (dos/portable.cc), so that a host test can stand in for them. Names are
+// ASCIZ paths; a negative handle or result is a failure.
 #pragma once
 #include <stdint.h>
 
@@ -8,6 +9,21 @@ int16_t dos_write(int16_t handle, const void* buffer, uint16_t count);
 // Int 15h AH=86h with CX = 0: DOSBox would also run the block move of
 // AH=87h over CX words, so one call waits at most 65535 microseconds.
 void bios_wait_us(uint16_t microseconds);
+
+int16_t dos_open(const char* name, uint8_t access);  // AH=3Dh, AL = access
+const uint8_t OPEN_READ = 0, OPEN_WRITE = 1;
+int16_t dos_close(int16_t handle);                    // AH=3Eh: 0, or negative
+bool dos_is_device(int16_t handle);                   // AX=4400h: DX bit 7
+int16_t dos_get_attributes(const char* name);         // AX=4300h: CX
+void dos_set_attributes(const char* name, uint8_t attributes);  // AX=4301h
+// AH=5Ah: a new ordinary file in the directory that `path` names (ending in
+// a backslash), its name appended to `path`, which has 13 bytes to spare.
+int16_t dos_create_unique(char* path);
+bool dos_delete(const char* name);                    // AH=41h
+bool dos_rename(const char* from, const char* to);    // AH=56h, on one drive
+
+const uint8_t ATTRIBUTE_READ_ONLY = 0x01, ATTRIBUTE_HIDDEN = 0x02, ATTRIBUTE_SYSTEM = 0x04,
+              ATTRIBUTE_DIRECTORY = 0x10, ATTRIBUTE_ARCHIVE = 0x20;
 
 const uint16_t WAIT_STEP_MS = 65;
 const int16_t STDOUT_HANDLE = 1;

@@ -18,7 +18,9 @@ static int16_t dos_call(uint16_t ax, uint16_t bx, uint16_t cx, const void* dx) {
     return failed ? -1 : static_cast<int16_t>(ax);
 }
 
-int16_t file_open_read(char* name) { return dos_call(0x3D00, 0, 0, name); }  // read only: ATTRIB +R files too
+int16_t dos_open(const char* name, uint8_t access) { return dos_call(static_cast<uint16_t>(0x3D00 | access), 0, 0, name); }
+
+int16_t file_open_read(char* name) { return dos_open(name, OPEN_READ); }  // ATTRIB +R files too
 
 int16_t file_create(const char* name) { return dos_call(0x3C00, 0, 0, name); }  // CX=0: an ordinary file
 
@@ -28,11 +30,37 @@ int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return d
 
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
-int16_t file_close(int16_t handle) { return dos_call(0x3E00, handle, 0, nullptr) < 0 ? -1 : 0; }
+int16_t dos_close(int16_t handle) { return dos_call(0x3E00, handle, 0, nullptr) < 0 ? -1 : 0; }
 
-int16_t replacement_open(const char* target) { return file_create(target); }
-bool replacement_commit(int16_t handle, const char*) { return file_close(handle) == 0; }
-void replacement_abandon(int16_t handle) { file_close(handle); }
+int16_t file_close(int16_t handle) { return dos_close(handle); }
+
+bool dos_is_device(int16_t handle) {
+    uint16_t ax = 0x4400, dx;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle) : "cc");
+    return !failed && (dx & 0x80);
+}
+
+int16_t dos_get_attributes(const char* name) {
+    uint16_t ax = 0x4300, cx;
+    bool failed;
+    asm volatile("int $0x21" : "+a"(ax), "=c"(cx), "=@ccc"(failed) : "d"(name) : "memory");
+    return failed ? -1 : static_cast<int16_t>(cx & 0xFF);
+}
+
+void dos_set_attributes(const char* name, uint8_t attributes) { dos_call(0x4301, 0, attributes, name); }
+
+int16_t dos_create_unique(char* path) { return dos_call(0x5A00, 0, 0, path); }
+
+bool dos_delete(const char* name) { return dos_call(0x4100, 0, 0, name) >= 0; }
+
+bool dos_rename(const char* from, const char* to) {
+    uint16_t ax = 0x5600;
+    bool failed;
+    // ES:DI names the new name; ES is DS in the tiny model.
+    asm volatile("int $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(from), "D"(to) : "memory");
+    return !failed;
+}
 
 // The canonical name (AH=60h): drive, full path, upper case.
 static bool canonical_name(const char* name, char (&full)[128]) {

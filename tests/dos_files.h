@@ -6,7 +6,7 @@
 
 // SCRPREP's input: how to set the screen up before a scenario.
 struct PrepHeader {
-    uint8_t mode;            // BIOS mode to set (3 or 7)
+    uint8_t mode;            // BIOS mode to set
     uint8_t lines_350;       // 1: select 350 scan lines before the mode set (VGA)
     uint8_t font;            // 0: standard, 1: ROM 8 x 8, 2: ROM 8 x 14
     uint8_t cursor_row;      // from 0
@@ -28,7 +28,8 @@ struct DumpHeader {
     uint8_t crtc_cursor_start;  // CRT controller registers 0Ah and 0Bh
     uint8_t crtc_cursor_end;
     uint8_t char_height;     // scan lines per character: 0040:0085 on an EGA or VGA
-    uint8_t reserved[4];
+    uint16_t picture_sum;    // graphics modes: the words of A000:0000-FFFF added up
+    uint8_t reserved[2];
 };
 static_assert(sizeof(PrepHeader) == 6 && sizeof(DumpHeader) == 16, "byte layouts");
 

@@ -4,6 +4,7 @@
 // the same checks as on the simulated PC read them. The sessions run side by
 // side, as an unprivileged user when we are root, so that read-only files are
 // read-only to DOS too.
+#include <errno.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -68,7 +69,7 @@ static void prepare(Session& session, const std::string& scratch) {
         write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }
     bool full_drive = false;
-    std::string batch = "@echo off\r\nPATH C:\\BIN\r\n";
+    std::string batch = "@echo off\r\nPATH C:\\BIN;Z:\\\r\n";  // Z: holds SUBST and MOUNT
     for (const Scenario& s : scenarios()) {
         if (s.runs_on == SIM_ONLY || !(s.machines & session.machine)) continue;
         if (s.full_drive && !full_drive) {
@@ -80,6 +81,7 @@ static void prepare(Session& session, const std::string& scratch) {
             }
             session.drive_d = session.root + "/d";
         }
+        if (s.full_drive) write_board(session.drive_d, s.drive_d);
         size_t index = session.scenarios.size();
         session.scenarios.push_back(&s);
         std::string dir = dir_name(index), res = "\\RES\\" + dir;
@@ -89,13 +91,17 @@ static void prepare(Session& session, const std::string& scratch) {
         write_file(session.drive_c + "/RES/" + dir + ".KEY", s.keys);  // a missing key file would read the keyboard
         char date[32];
         std::snprintf(date, sizeof date, "SETDATE %u %u %u\r\n", s.today.year, s.today.month, s.today.day);
-        batch += "CD \\" + dir + "\r\n" + date + "SCRPREP " + res + ".PRP\r\nSCRDUMP " + res + ".PRE\r\n";
-        std::string command = replace_all(s.command, "%DIR%", "C:\\" + dir);
+        auto dos_line = [&](const char* text) { return replace_all(text, "%DIR%", "C:\\" + dir); };
+        batch += "CD \\" + dir + "\r\n" + date;
+        if (s.setup) batch += dos_line(s.setup) + " > NUL\r\n";
+        batch += "SCRPREP " + res + ".PRP\r\nSCRDUMP " + res + ".PRE\r\n";
+        std::string command = dos_line(s.command);
         for (int r = 0; r < s.runs; ++r) {
             batch += command + (s.redirected ? " > " + res + ".OUT" : "") + " < " + res + ".KEY\r\n";
             batch += "LASTERR " + res + ".RC\r\n";
         }
         batch += "SCRDUMP " + res + ".DMP\r\n";
+        if (s.cleanup) batch += dos_line(s.cleanup) + " > NUL\r\n";
     }
     batch += "CD \\\r\nexit\r\n";
     write_file(session.drive_c + "/RUN.BAT", batch);
@@ -145,6 +151,7 @@ static int check_results(const Session& session) {
         Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
                    .out = read_file(res + ".OUT"),
                    .files = board_files(session.drive_c + "/" + dir),
+                   .drive_d_files = s.full_drive ? board_files(session.drive_d) : std::vector<BoardFile>{},
                    .dump = dump,
                    .rows_before = dump_screen_of(read_file(res + ".PRE")).rows};
         check_scenario(s, session.machine, o, true);
@@ -154,9 +161,15 @@ static int check_results(const Session& session) {
 }
 
 TEST(scenarios_in_dosbox) {
-    char scratch[] = "/tmp/dosbox-suite-XXXXXX";
-    if (!mkdtemp(scratch)) std::abort();
-    chmod(scratch, 0777);
+    // Lower case throughout: DOSBox's SUBST drives find a host folder of a
+    // mixed-case path for reading but not for creating files.
+    std::string scratch;
+    for (int n = 0;; ++n) {
+        scratch = "/tmp/dosbox-suite-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        if (mkdir(scratch.c_str(), 0700) == 0) break;
+        if (errno != EEXIST) std::abort();
+    }
+    chmod(scratch.c_str(), 0777);
     std::vector<Session> sessions;
     for (Machines machine : {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES}) {
         Session session;
@@ -169,12 +182,12 @@ TEST(scenarios_in_dosbox) {
     for (Session& session : sessions) {
         int status = 0;
         waitpid(session.pid, &status, 0);
+        runs += check_results(session);
         if (!session.drive_d.empty() && std::system(("umount '" + session.drive_d + "'").c_str()) != 0)
             std::printf("  could not unmount %s\n", session.drive_d.c_str());
-        runs += check_results(session);
     }
     if (test_failed()) {
-        std::printf("  %d scenario runs in DOSBox; the drives and logs are kept in %s\n", runs, scratch);
+        std::printf("  %d scenario runs in DOSBox; the drives and logs are kept in %s\n", runs, scratch.c_str());
     } else {
         std::printf("  %d scenario runs in DOSBox\n", runs);
         std::filesystem::remove_all(scratch);

@@ -32,7 +32,7 @@ std::vector<BoardFile> board_files(const std::string& dir) {
         if (name == "." || name == "..") continue;
         struct stat st;
         std::string path = dir + "/" + name;
-        stat(path.c_str(), &st);
+        if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;  // a board's files only
         files.push_back({name, read_file(path), (st.st_mode & 0222) == 0});
     }
     if (d) closedir(d);

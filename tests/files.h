@@ -17,5 +17,5 @@ std::string read_file(const std::string& path, bool* exists = nullptr);
 void write_file(const std::string& path, const std::string& data, mode_t mode = 0666);
 // Writes each file into `dir`, read-only ones with mode 0444.
 void write_board(const std::string& dir, const std::vector<BoardFile>& files);
-// Every file of a board, sorted by name.
+// Every file of a board, sorted by name; directories are left out.
 std::vector<BoardFile> board_files(const std::string& dir);

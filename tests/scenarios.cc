@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "../console/console.h"
 #include "check.h"
 #include "dos_files.h"
 
@@ -104,9 +105,20 @@ const std::vector<Scenario>& scenarios() {
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS"},
         {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS"},
+        // The copy goes to a new file first: a drive that fills up leaves the old target whole.
         {.name = "full drive", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
-         .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true, .outcome = O::WARNED,
+         .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true,
+         .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
+        {.name = "a directory as target", .command = "DATEFLIP LOGON", .runs_on = DOS_ONLY, .files = {GENERAL},
+         .setup = "MD LOGON", .outcome = O::WARNED, .warning = "WARNING! Could NOT open LOGON"},
+        // A wildcard names no one file; DOSBox would create the name on the host. (On Unix
+        // such a name is a file like any other.)
+        {.name = "a wildcard target", .command = "DATEFLIP *.BBS", .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open *.BBS"},
+        {.name = "a wildcard target", .command = "DATEFLIP PRE?OG.BBS", .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRE?OG.BBS"},
+        {.name = "a device as target", .command = "DATEFLIP NUL", .runs_on = DOS_ONLY, .files = {GENERAL}},
 
         // DATEFLIP: a target that is the source, however it is spelled, is left whole
         // (the POSIX spellings are tested on the simulated PC on their own).
@@ -115,6 +127,11 @@ const std::vector<Scenario>& scenarios() {
          .files = {GENERAL}},
         {.name = "same file, full path", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
          .files = {GENERAL}},
+        // Under a name that the canonical name does not unify, the copy still goes to a new
+        // file first, so the source is read whole before its name is given to the copy.
+        {.name = "same file through SUBST", .command = "DATEFLIP E:\\GENERAL.DF", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .setup = "SUBST E: %DIR%", .cleanup = "SUBST E: /D", .copied = "GENERAL.DF",
+         .target = "GENERAL.DF"},
 
         // DATEFLIP: the hint on the screen when standard output is not redirected.
         {.name = "hint on the screen", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .files = {GENERAL},
@@ -149,14 +166,34 @@ const std::vector<Scenario>& scenarios() {
         {.name = "EGA 25 to 43", .command = "ROWSY", .machines = ON_EGA, .outcome = O::TOGGLED,
          .mode = {.rows = 43, .row_byte = 42, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0,
                   .alternate_print_screen = 1}},
-        {.name = "EGA 43 stays", .command = "ROWSY", .machines = ON_EGA, .runs = 2, .outcome = O::TOGGLED,
-         .mode = {.rows = 43, .row_byte = 42, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0}},
-        // Where ROWSY sets no cursor, the shape is whatever the font load left, which DOSBox
-        // does not reprogram as a BIOS does; it is not checked there.
-        {.name = "VGA 43 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_350_LINES_TALL,
-         .outcome = O::TOGGLED, .mode = {.rows = 43, .row_byte = 42}},
-        {.name = "VGA 28 stays", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_8X14,
-         .outcome = O::TOGGLED, .mode = {.rows = 28, .row_byte = 27}},
+        // Any tall screen goes back to 25 rows: an EGA toggles 25 <-> 43.
+        {.name = "EGA 43 back to 25", .command = "ROWSY", .machines = ON_EGA, .runs = 2, .outcome = O::TOGGLED,
+         .mode = {.rows = 25, .row_byte = 24, .cursor_first = 6, .cursor_last = 7, .text_kept = false}},
+        {.name = "EGA three runs", .command = "ROWSY", .machines = ON_EGA, .runs = 3, .outcome = O::TOGGLED,
+         .mode = {.rows = 43, .row_byte = 42, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0,
+                  .text_kept = false}},
+        {.name = "VGA 43 back to 25", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_350_LINES_TALL,
+         .outcome = O::TOGGLED, .mode = {.rows = 25, .row_byte = 24, .cursor_first = 6, .cursor_last = 7,
+                                         .text_kept = false}},
+        {.name = "VGA 28 back to 25", .command = "ROWSY", .machines = ON_VGA, .start = Start::VGA_8X14,
+         .outcome = O::TOGGLED, .mode = {.rows = 25, .row_byte = 24, .cursor_first = 6, .cursor_last = 7,
+                                         .text_kept = false}},
+        // 40 columns toggle too, each in its own mode.
+        {.name = "VGA 40 x 25 to 50", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_1,
+         .outcome = O::TOGGLED,
+         .mode = {.rows = 50, .row_byte = 49, .bios_mode = 1, .cursor_first = 6, .cursor_last = 7, .columns = 40}},
+        {.name = "VGA 40 x 50 to 25", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_1_TALL,
+         .outcome = O::TOGGLED,
+         .mode = {.rows = 25, .row_byte = 24, .bios_mode = 1, .cursor_first = 6, .cursor_last = 7,
+                  .text_kept = false, .columns = 40}},
+        {.name = "EGA 40 x 25 to 43 and back", .command = "ROWSY", .machines = ON_EGA, .start = Start::MODE_1,
+         .runs = 2, .outcome = O::TOGGLED,
+         .mode = {.rows = 25, .row_byte = 24, .bios_mode = 1, .cursor_first = 6, .cursor_last = 7,
+                  .text_kept = false, .columns = 40}},
+        // A graphics mode is left alone: the font load would draw into the picture.
+        {.name = "VGA mode 13h stays", .command = "ROWSY", .machines = ON_VGA, .runs_on = DOS_ONLY,
+         .start = Start::MODE_13H, .outcome = O::TOGGLED,
+         .mode = {.rows = 25, .bios_mode = 0x13, .columns = 40, .picture_sum = 0}},
         // A CGA or Hercules card keeps no row byte; DOSBox fills one in all the same.
         {.name = "CGA stays", .command = "ROWSY", .machines = ON_CGA, .outcome = O::TOGGLED,
          .mode = {.rows = 25, .alternate_print_screen = 0}},
@@ -292,9 +329,16 @@ Adapter adapter_of(Machines machine) {
 
 std::string prep_file(const Scenario& s, Machines machine) {
     PrepHeader prep{};
-    prep.mode = s.start == Start::MODE_7 || machine == ON_HERCULES ? 7 : 3;
+    switch (s.start) {
+    case Start::MODE_7: prep.mode = 7; break;
+    case Start::MODE_1:
+    case Start::MODE_1_TALL: prep.mode = 1; break;
+    case Start::MODE_13H: prep.mode = 0x13; break;
+    default: prep.mode = machine == ON_HERCULES ? 7 : 3;
+    }
     prep.lines_350 = s.start == Start::VGA_350_LINES_TALL;
-    prep.font = s.start == Start::TALL || s.start == Start::VGA_350_LINES_TALL ? 1 : s.start == Start::VGA_8X14 ? 2 : 0;
+    bool tall = s.start == Start::TALL || s.start == Start::VGA_350_LINES_TALL || s.start == Start::MODE_1_TALL;
+    prep.font = tall ? 1 : s.start == Start::VGA_8X14 ? 2 : 0;
     prep.cursor_row = PROMPT_CURSOR_ROW - 1;
     prep.cursor_column = PROMPT_CURSOR_COLUMN - 1;
     prep.rows = 50;
@@ -345,6 +389,14 @@ static std::vector<BoardFile> board_after(const Scenario& s) {
     return after;
 }
 
+static void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual) {
+    CHECK_EQ(expected.size(), actual.size());
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+        CHECK_EQ(expected[i].name, actual[i].name);
+        CHECK_EQ(expected[i].data, actual[i].data);
+    }
+}
+
 static void check_mode_after(const Scenario& s, Machines machine, const Observed& o) {
     const ModeAfter& m = s.mode;
     DumpHeader d = header_of(o.dump);
@@ -353,7 +405,8 @@ static void check_mode_after(const Scenario& s, Machines machine, const Observed
     CHECK_EQ(m.rows, screen.rows);
     if (m.row_byte != UNCHECKED) CHECK_EQ(m.row_byte, int(d.row_byte));
     CHECK_EQ(m.bios_mode, int(d.mode));
-    CHECK_EQ(80, screen.columns);
+    CHECK_EQ(m.columns, screen.columns);
+    if (m.picture_sum != UNCHECKED) CHECK_EQ(m.picture_sum, int(d.picture_sum));
     CHECK_EQ(m.emulation_off, d.video_flags & 1);
     if (m.cursor_first != UNCHECKED) {
         CHECK_EQ(m.cursor_first, int(d.cursor_first));
@@ -362,7 +415,9 @@ static void check_mode_after(const Scenario& s, Machines machine, const Observed
     }
     if (m.alternate_print_screen != UNCHECKED && o.alternate_print_screen != UNCHECKED)
         CHECK_EQ(m.alternate_print_screen, o.alternate_print_screen);
-    if (m.text_kept) {
+    if (!is_text_mode(d.mode)) {
+        // No text to look at in a graphics mode.
+    } else if (m.text_kept) {
         CHECK_SCREEN(screen, prompt_rows(), {}, s.startup);
         CHECK_EQ(PROMPT_CURSOR_COLUMN, screen.cursor_column);
         CHECK_EQ(PROMPT_CURSOR_ROW, screen.cursor_row);
@@ -415,10 +470,6 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         break;
     case Outcome::TOGGLED: check_mode_after(s, machine, o); break;
     }
-    std::vector<BoardFile> after = board_after(s);
-    CHECK_EQ(after.size(), o.files.size());
-    for (size_t i = 0; i < after.size() && i < o.files.size(); ++i) {
-        CHECK_EQ(after[i].name, o.files[i].name);
-        CHECK_EQ(after[i].data, o.files[i].data);
-    }
+    check_files(board_after(s), o.files);
+    if (s.full_drive) check_files(s.drive_d, o.drive_d_files);
 }

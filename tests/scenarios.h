@@ -17,7 +17,7 @@ const char* machine_name(Machines machine);
 Adapter adapter_of(Machines machine);
 
 // How the screen is set up before the first run.
-enum class Start { STANDARD, TALL, MODE_7, VGA_350_LINES_TALL, VGA_8X14 };
+enum class Start { STANDARD, TALL, MODE_7, VGA_350_LINES_TALL, VGA_8X14, MODE_1, MODE_1_TALL, MODE_13H };
 
 enum class Outcome {
     COMPLETED,   // DATEFLIP copied: completion screen, then the hint
@@ -37,6 +37,8 @@ struct ModeAfter {
     int emulation_off = 0;
     int cursor_first = UNCHECKED, cursor_last = UNCHECKED;  // and the cursor shows
     bool text_kept = true;  // the earlier text and the cursor stay; else cleared, cursor home
+    int columns = 80;
+    int picture_sum = UNCHECKED;  // graphics modes: the picture, black when untouched
     // Print-screen covers every row; only the simulated PC can tell.
     int alternate_print_screen = UNCHECKED;
 };
@@ -55,7 +57,11 @@ struct Scenario {
     std::vector<BoardFile> files = {};
     std::string keys = "";  // standard input
     bool redirected = true;  // standard output to a file
-    bool full_drive = false;  // the target is on a drive with no room left
+    bool full_drive = false;  // drive D: has no room left
+    std::vector<BoardFile> drive_d = {};  // what D: holds before and, unchanged, after
+    // DOS commands around the run, with %DIR% as in the command (DOSBox only).
+    const char* setup = nullptr;
+    const char* cleanup = nullptr;
     int runs = 1;
     Outcome outcome = Outcome::COMPLETED;
     std::string warning = "";
@@ -77,6 +83,7 @@ struct Observed {
     int status;
     std::string out;  // standard output as the program wrote it (CR LF on DOS)
     std::vector<BoardFile> files;
+    std::vector<BoardFile> drive_d_files = {};
     std::string dump;    // SCRDUMP's file after the last run
     int rows_before;     // rows shown before the first run, from a dump then
     int alternate_print_screen = UNCHECKED;  // where it can be seen

@@ -72,7 +72,9 @@ TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
     mkdir((board + "/" + long_name).c_str(), 0777);
     check_warned(run_program(board, {long_name}), "WARNING! Could NOT open " + long_name);
     CHECK_EQ(1, machine().wait_count);
-    check_files({GENERAL, {long_name, ""}}, board_files(board));
+    check_files({GENERAL}, board_files(board));
+    struct stat st;
+    CHECK(stat((board + "/" + long_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode));  // still the directory
 }
 
 TEST(each_run_starts_with_zero_filled_statics) {

@@ -24,7 +24,9 @@ int prepare_screen(char* prep_file) {
     if (rows > prep.rows) rows = prep.rows;
     uint8_t columns;
     uint16_t segment = text_segment(video_read_mode(&columns));
-    for (uint16_t i = 0; i < rows * 80; ++i) text_cell_write(segment, i, cells[i]);
+    if (columns > 80) columns = 80;
+    for (uint16_t r = 0; r < rows; ++r)
+        for (uint16_t c = 0; c < columns; ++c) text_cell_write(segment, r * columns + c, cells[r * 80 + c]);
     video_set_cursor(prep.cursor_row, prep.cursor_column);
     return 0;
 }
@@ -43,6 +45,9 @@ int dump_screen(const char* dump_file) {
     dump.video_flags = bios_data_read(BDA_VIDEO_FLAGS);
     dump.crtc_cursor_start = crtc_read(CRTC_CURSOR_START);
     dump.crtc_cursor_end = crtc_read(CRTC_CURSOR_END);
+    // In a graphics mode, a sum of the picture at A000h, which starts out black.
+    if (dump.mode > 3 && dump.mode != 7)
+        for (uint16_t i = 0; i < 0x8000; ++i) dump.picture_sum = static_cast<uint16_t>(dump.picture_sum + text_cell_read(0xA000, i));
     uint16_t segment = text_segment(dump.mode);
     uint16_t total = static_cast<uint16_t>(dump.rows * dump.columns);
     for (uint16_t i = 0; i < total; ++i) cells[i] = text_cell_read(segment, i);
