@@ -118,6 +118,11 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 	sh dist/check-pack $(DIST)/pack
 	cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
 
+# The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
+.PHONY: screenshots
+screenshots: deps dos
+	@sh scripts/screenshots
+
 # Bytes of each program beside the bytes of its fixed texts.
 bench: deps dos
 	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS)
