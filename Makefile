@@ -104,8 +104,8 @@ demo: deps dos $(HELPER_EXES) $(HOST)/show_screen
 	@sh scripts/demo
 
 # The pack a sysop downloads: 8.3 names, CR LF line ends in the texts. Only
-# the programs and texts are at its root, so unzipped into a display
-# directory it replaces none of the board's files; the sample board is in SAMPLES.
+# the programs and texts are at its root, so nothing there can replace one of
+# a board's files; the sample board is in SAMPLES.
 DIST := build/dist
 dist: deps $(DIST)/TARNUTIL.ZIP
 $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ dist/check-pack \
