@@ -127,17 +127,28 @@ test: deps
 demo: deps dos $(HOST)/show_screen
 	@sh scripts/demo
 
-# The pack a sysop downloads: 8.3 names, CR LF line ends in the text.
+# The pack a sysop downloads: 8.3 names, CR LF line ends in the texts. Only
+# the programs and texts are at its root, so nothing there can replace one of
+# a board's files; the sample board is in SAMPLES.
 DIST := build/dist
-dist: $(DIST)/TARNUTIL.ZIP
-$(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT $(wildcard examples/board/*)
-	@rm -rf $(DIST) && mkdir -p $(DIST)/pack
-	cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE examples/board/* $(DIST)/pack/
+dist: deps $(DIST)/TARNUTIL.ZIP
+$(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ dist/check-pack \
+                      $(wildcard examples/board/*)
+	@rm -rf $(DIST) && mkdir -p $(DIST)/pack/SAMPLES
+	cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(DIST)/pack/
+	cp examples/board/* $(DIST)/pack/SAMPLES/
 	sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
-	cd $(DIST)/pack && zip -q -X ../TARNUTIL.ZIP *
+	sed 's/$$/\r/' dist/FILE_ID.DIZ > $(DIST)/pack/FILE_ID.DIZ
+	sh dist/check-pack $(DIST)/pack
+	cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
+
+# The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
+.PHONY: screenshots
+screenshots: deps dos
+	@sh scripts/screenshots
 
 # Bytes of each program beside the bytes of its fixed texts.
-bench: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
+bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
 	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
 
 clean:

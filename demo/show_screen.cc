@@ -1,6 +1,7 @@
 // Prints what a DOS program left on the screen, in its colours, on a UTF-8
-// terminal: a screen dump of SCRDUMP, or (with --file) a display file in the
-// PC character set whose ANSI colour codes pass through to the terminal.
+// terminal: a screen dump of SCRDUMP, without the blank rows at its end, or
+// (with --file) a display file in the PC character set whose ANSI colour
+// codes pass through to the terminal.
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -50,14 +51,28 @@ static std::string utf8(unsigned char c) {
 // The PC's colour order differs from ANSI's: PC blue is bit 0, ANSI red is.
 static int ansi_colour(int pc) { return (pc & 1) << 2 | (pc & 2) | (pc & 4) >> 2; }
 
+// A cell shows nothing when it is a blank character on a black background.
+static bool blank_cell(unsigned char ch, unsigned char attribute) {
+    return (ch == ' ' || ch == 0 || ch == 0xFF) && (attribute & 0x70) == 0;
+}
+
 static int show_dump(const std::string& data) {
     if (data.size() < sizeof(DumpHeader)) return 1;
     const DumpHeader* d = reinterpret_cast<const DumpHeader*>(data.data());
     const unsigned char* cells = reinterpret_cast<const unsigned char*>(data.data()) + sizeof(DumpHeader);
     if (data.size() < sizeof(DumpHeader) + size_t(d->rows) * d->columns * 2) return 1;
-    int last = -1;
-    for (int r = 0; r < d->rows; ++r) {
-        for (int c = 0; c < d->columns; ++c) {
+    // Rows and row ends that show nothing are left out.
+    auto shown = [&](int r) {
+        int end = d->columns;
+        while (end > 0 && blank_cell(cells[(r * d->columns + end - 1) * 2], cells[(r * d->columns + end - 1) * 2 + 1]))
+            --end;
+        return end;
+    };
+    int rows = d->rows;
+    while (rows > 0 && shown(rows - 1) == 0) --rows;
+    for (int r = 0; r < rows; ++r) {
+        int last = -1, end = shown(r);
+        for (int c = 0; c < end; ++c) {
             unsigned char ch = cells[(r * d->columns + c) * 2], attribute = cells[(r * d->columns + c) * 2 + 1];
             if (attribute != last) {
                 int fg = attribute & 7, bright = attribute >> 3 & 1, bg = attribute >> 4 & 7;
@@ -67,10 +82,12 @@ static int show_dump(const std::string& data) {
             std::fputs(utf8(ch).c_str(), stdout);
         }
         std::fputs("\x1b[0m\n", stdout);
-        last = -1;
     }
-    std::printf("(BIOS mode %d, %d x %d, cursor at column %d, row %d)\n", d->mode, d->columns, d->rows,
+    std::printf("(BIOS mode %d, %d x %d, cursor at column %d, row %d", d->mode, d->columns, d->rows,
                 d->cursor_column + 1, d->cursor_row + 1);
+    if (rows + 1 == d->rows) std::printf("; row %d blank", d->rows);
+    if (rows + 1 < d->rows) std::printf("; rows %d to %d blank", rows + 1, d->rows);
+    std::printf(")\n");
     return 0;
 }
 
