@@ -6,10 +6,16 @@ static TestCase* first_test;
 static TestCase** last_test = &first_test;
 static bool current_failed;
 static std::string current_context;
+static int failures;
+static int cases_passed, cases_failed;
 
 void check_context(const std::string& context) { current_context = context; }
 
 bool test_failed() { return current_failed; }
+
+int failed_checks() { return failures; }
+
+void count_case(bool passed) { ++(passed ? cases_passed : cases_failed); }
 
 void register_test(TestCase* test) {
     *last_test = test;
@@ -18,6 +24,7 @@ void register_test(TestCase* test) {
 
 void check_failed(const char* file, int line, const std::string& message) {
     current_failed = true;
+    ++failures;
     if (!current_context.empty()) std::printf("  [%s]", current_context.c_str());
     std::printf("  %s:%d: %s\n", file, line, message.c_str());
 }
@@ -44,12 +51,14 @@ int main(int argc, char** argv) {
     for (TestCase* test = first_test; test; test = test->next) {
         current_failed = false;
         current_context.clear();
+        cases_passed = cases_failed = 0;
         test->run();
-        if (current_failed) {
-            std::printf("FAILED %s\n", test->name);
-            ++failed;
+        if (current_failed) std::printf("FAILED %s\n", test->name);
+        if (cases_passed + cases_failed) {
+            passed += cases_passed;
+            failed += cases_failed + (current_failed && !cases_failed);  // a check outside the cases
         } else {
-            ++passed;
+            ++(current_failed ? failed : passed);
         }
     }
     std::printf("%d passed, %d failed\n", passed, failed);

@@ -14,6 +14,10 @@ void check_failed(const char* file, int line, const std::string& message);
 // Names the case a table is on, so that a failure says which one.
 void check_context(const std::string& context);
 bool test_failed();  // whether the running test has failed a check so far
+int failed_checks();  // how many checks have failed in this binary so far
+// A test that runs a table of cases counts each one in the closing line
+// instead of itself: call this once a case, with whether it passed.
+void count_case(bool passed);
 
 // Called by main first: a binary that runs programs in child processes takes
 // over here when it is the child (tests/harness.cc); otherwise -1.

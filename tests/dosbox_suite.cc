@@ -141,10 +141,12 @@ static int check_results(const Session& session) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = dir_name(i), res = session.drive_c + "/RES/" + dir;
         std::string dump = read_file(res + ".DMP");
+        int failures = failed_checks();
         if (!dump_whole(dump)) {
             check_context(std::string(s.name) + " on " + machine_name(session.machine));
             check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
                                                  session.root + "/dosbox.log)");
+            count_case(false);
             continue;
         }
         std::string status = read_file(res + ".RC");
@@ -155,9 +157,38 @@ static int check_results(const Session& session) {
                    .dump = dump,
                    .rows_before = dump_screen_of(read_file(res + ".PRE")).rows};
         check_scenario(s, session.machine, o, true);
+        count_case(failed_checks() == failures);
     }
     check_context("");
     return int(session.scenarios.size());
+}
+
+// How many of a session's scenarios have left their dump so far.
+static size_t scenarios_done(const Session& session) {
+    size_t done = 0;
+    while (done < session.scenarios.size() && access((session.drive_c + "/RES/" + dir_name(done) + ".DMP").c_str(), F_OK) == 0)
+        ++done;
+    return done;
+}
+
+// Waits for every session, saying how far each has got every few seconds.
+static void wait_for(std::vector<Session>& sessions) {
+    std::string last;
+    for (size_t running = sessions.size(); running;) {
+        running = 0;
+        std::string line = "  DOSBox:";
+        for (Session& session : sessions) {
+            int status;
+            if (session.pid > 0 && waitpid(session.pid, &status, WNOHANG) == session.pid) session.pid = -1;
+            if (session.pid > 0) ++running;
+            line += " " + std::string(machine_name(session.machine)) + " " + std::to_string(scenarios_done(session)) +
+                    "/" + std::to_string(session.scenarios.size());
+        }
+        if (line != last) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        last = line;
+        if (running) sleep(3);
+    }
 }
 
 TEST(scenarios_in_dosbox) {
@@ -178,10 +209,9 @@ TEST(scenarios_in_dosbox) {
     }
     for (Session& session : sessions) prepare(session, scratch);
     for (Session& session : sessions) start(session);
+    wait_for(sessions);
     int runs = 0;
     for (Session& session : sessions) {
-        int status = 0;
-        waitpid(session.pid, &status, 0);
         runs += check_results(session);
         if (!session.drive_d.empty() && std::system(("umount '" + session.drive_d + "'").c_str()) != 0)
             std::printf("  could not unmount %s\n", session.drive_d.c_str());

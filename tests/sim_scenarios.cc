@@ -80,8 +80,10 @@ void run_sim_scenarios(const char* program) {
                        .dump = dump(results + "/AFTER.DMP"),
                        .rows_before = dump_screen_of(before).rows,
                        .alternate_print_screen = pc.alternate_print_screen};
+            int failures = failed_checks();
             check_scenario(s, on, o, false);
             check_waits(s, pc);
+            count_case(failed_checks() == failures);
             ++runs;
         }
     }
