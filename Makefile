@@ -134,13 +134,14 @@ DIST := build/dist
 dist: deps $(DIST)/TARNUTIL.ZIP
 $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ dist/check-pack \
                       $(wildcard examples/board/*)
+	$(say) ZIP $@
 	@rm -rf $(DIST) && mkdir -p $(DIST)/pack/SAMPLES
-	cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(DIST)/pack/
-	cp examples/board/* $(DIST)/pack/SAMPLES/
-	sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
-	sed 's/$$/\r/' dist/FILE_ID.DIZ > $(DIST)/pack/FILE_ID.DIZ
-	sh dist/check-pack $(DIST)/pack
-	cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
+	$(Q)cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(DIST)/pack/
+	$(Q)cp examples/board/* $(DIST)/pack/SAMPLES/
+	$(Q)sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
+	$(Q)sed 's/$$/\r/' dist/FILE_ID.DIZ > $(DIST)/pack/FILE_ID.DIZ
+	$(Q)sh dist/check-pack $(DIST)/pack
+	$(Q)cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
 
 # The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
 .PHONY: screenshots
