@@ -23,8 +23,9 @@ CONSOLE := console/console.cc
 START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
-PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
-POSIX_FILES := posix/files.cc
+PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
+POSIX_FILES := posix/files.cc posix/stdout.cc
+PC_TEXT := platform/pc_text.cc
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
@@ -101,7 +102,7 @@ $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
                          tests/scenarios.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
-$(HOST)/show_screen: $(call host_objects,demo/show_screen.cc)
+$(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
 all: $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos

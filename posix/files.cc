@@ -1,4 +1,4 @@
-// Operating-system side on POSIX: files and standard output.
+// Operating-system side on POSIX: files.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -172,14 +172,14 @@ void replacement_abandon(int16_t handle) {
     replacement_cleanup();
 }
 
-void stdout_write(const char* text) {
-    // The line end on POSIX is "\n" itself, so the text goes out unchanged.
-    size_t length = std::strlen(text);
+bool write_all(int fd, const void* data, size_t length) {
+    const char* bytes = static_cast<const char*>(data);
     while (length) {
-        ssize_t put = write(STDOUT_FILENO, text, length);
+        ssize_t put = write(fd, bytes, length);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
-        text += put;
+        if (put <= 0) return false;
+        bytes += put;
         length -= static_cast<size_t>(put);
     }
+    return true;
 }
