@@ -26,6 +26,9 @@ ROWSY := rowsy/run.cc rowsy/help.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc posix/stdout.cc
 PC_TEXT := platform/pc_text.cc
+# The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
+UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/system.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
+                 posix/files.cc $(PC_TEXT)
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
@@ -73,6 +76,23 @@ $(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
 
 dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES)
 
+# ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
+REL := build/host/release
+RELEASE_FLAGS := -std=c++17 $(WARNINGS) -O2
+release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
+$(REL)/%.o: %.cc
+	$(say) CXXO2 $<
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) $(RELEASE_FLAGS) -MMD -MP -c $< -o $@
+release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) $^ -o $@
+
+PROGRAMS := build/host/dateflip build/host/rowsy
+build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(UNIX_BACK_END) \
+                        unix/start_options.cc)
+	$(Q)$(release_link)
+build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(UNIX_BACK_END) unix/start.cc)
+	$(Q)$(release_link)
+
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host
 OBJ := $(HOST)/obj
@@ -105,7 +125,7 @@ $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test deps demo dist bench clean $(addprefix run-,$(notdir $(TESTS)))
