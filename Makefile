@@ -108,7 +108,7 @@ host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files
+         $(HOST)/test_unix_files $(HOST)/test_unix_terminal
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -126,7 +126,9 @@ UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc 
                pcsim/rules.cc pcsim/process.cc
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
-run-test_unix_files: $(PROGRAMS)
+$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/keys.cc $(PC_TEXT) tests/test_unix_terminal.cc)
+	$(Q)$(host_link)
+run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
                          tests/scenarios.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)

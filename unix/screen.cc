@@ -133,6 +133,7 @@ static void set_colours(std::string& out, uint8_t attribute) {
 static bool blank(uint16_t cell) { return (cell & 0xFF) == ' ' || (cell & 0xFF) == 0; }
 
 static const int ERASE_AT_LEAST = 5;  // blanks that are cheaper erased than written
+static const int GAP_REWRITTEN = 3;   // unchanged cells cheaper written again than moved over
 
 // Whether cell `i`, holding `cell`, must be sent: written, and not shown already.
 static bool needed(int i, uint16_t cell) { return written[i] && !(known[i] && shown[i] == cell); }
@@ -161,6 +162,17 @@ void screen_flush() {
                 continue;
             }
             drew = true;
+            // A short gap of cells already shown in the current colours is
+            // written again: shorter than moving over it, and the text stays whole.
+            bool gap_shown = at_row == r && at_column >= 0 && at_column < c && c - at_column <= GAP_REWRITTEN;
+            for (int k = at_column; gap_shown && k < c; ++k)
+                gap_shown = known[r * columns + k] && shown[r * columns + k] == cell_at(r, k) &&
+                            cell_at(r, k) >> 8 == current_attribute;
+            for (int k = at_column; gap_shown && k < c; ++k) {
+                char glyph[4];
+                out.append(glyph, size_t(cp437_utf8(static_cast<uint8_t>(cell_at(r, k)), glyph)));
+            }
+            if (gap_shown) at_column = c;
             move_to(out, r, c);
             set_colours(out, static_cast<uint8_t>(cell >> 8));
             // A run of blanks in one colour is erased, which paints the background too.
