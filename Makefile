@@ -145,10 +145,11 @@ $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 all: $(PROGRAMS) $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test deps demo dist bench clean $(addprefix run-,$(notdir $(TESTS)))
+.PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
+        $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS)))
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 
@@ -177,6 +178,27 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT $(wil
 # Bytes of each program beside the bytes of its fixed texts.
 bench: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
 	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
+
+# The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
+PREFIX ?= /usr/local
+BINDIR = $(PREFIX)/bin
+MAN1DIR = $(PREFIX)/share/man/man1
+EXAMPLESDIR = $(PREFIX)/share/dateflip/examples
+EXAMPLES := $(notdir $(wildcard examples/board/*))
+install: $(PROGRAMS)
+	$(say) INSTALL $(DESTDIR)$(PREFIX)
+	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
+	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
+	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
+	$(Q)install -m 644 $(addprefix examples/board/,$(EXAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
+uninstall:
+	$(say) REMOVE $(DESTDIR)$(PREFIX)
+	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(EXAMPLES))
+	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
+# make install and uninstall into a scratch DESTDIR, checked file by file.
+install-test: $(PROGRAMS)
+	@echo "== install-test" && sh scripts/install-test '$(MAKE)'
 
 clean:
 	rm -rf build
