@@ -78,13 +78,14 @@ dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
 REL := build/host/release
-RELEASE_FLAGS := -std=c++17 $(WARNINGS) -O2
+RELEASE_FLAGS := -std=c++17 $(WARNINGS) -O2 -fno-exceptions -fno-rtti
 release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
 $(REL)/%.o: %.cc
 	$(say) CXXO2 $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(RELEASE_FLAGS) -MMD -MP -c $< -o $@
-release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) $^ -o $@
+# Only the C library: a run at every logon starts as fast as cp does.
+release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@
 
 PROGRAMS := build/host/dateflip build/host/rowsy
 build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(UNIX_BACK_END) \
@@ -175,9 +176,11 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT $(wil
 	sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
 	cd $(DIST)/pack && zip -q -X ../TARNUTIL.ZIP *
 
-# Bytes of each program beside the bytes of its fixed texts.
-bench: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
+# Bytes of each program beside the bytes of its fixed texts; then the Linux
+# program's copy and a failing run timed beside dd and cp.
+bench: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
+	@bash scripts/copy-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
 PREFIX ?= /usr/local

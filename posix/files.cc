@@ -11,7 +11,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 #include "../platform/platform.h"
 #include "posix.h"
@@ -172,9 +171,10 @@ static bool same_contents(int fd, const char* path) {
 
 // Makes a rename in the directory of `path` last, as fsync made the file's data last.
 static void sync_directory(const char* path) {
+    char dir[PATH_MAX] = ".";
     const char* slash = std::strrchr(path, '/');
-    std::string dir = slash ? std::string(path, size_t(slash - path) + 1) : std::string(".");
-    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (slash) std::snprintf(dir, sizeof dir, "%.*s", int(slash - path) + 1, path);
+    int fd = open(dir, O_RDONLY | O_DIRECTORY);
     if (fd < 0) return;
     fsync(fd);
     close(fd);

@@ -1,10 +1,7 @@
 // The screen: a simulated VGA holds what the program wrote, and each flush
 // sends the terminal the cells written since the last one that it does not
 // already show. Cells the program never wrote stay as the terminal had them.
-#include <stdlib.h>
 #include <string.h>
-
-#include <string>
 
 #include "../pcsim/pcsim.h"
 #include "../platform/pc_text.h"
@@ -26,7 +23,26 @@ static int current_attribute = -1;  // the colours last sent
 static int flushed_row, flushed_column, flushed_bells;
 
 static RefusedSwitch refused;
-static std::string transcript;
+
+// Text built up in a fixed buffer: what does not fit is dropped.
+struct Text {
+    char* data;
+    size_t size, length;
+    void append(const char* text, size_t count) {
+        if (count > size - length) count = size - length;
+        memcpy(data + length, text, count);
+        length += count;
+    }
+    void append(const char* text) { append(text, strlen(text)); }
+    void append(char c) { append(&c, 1); }
+};
+
+// A refresh of every cell of a 50 x 80 screen, each with its move and colours, fits.
+static char refresh_buffer[1 << 17];
+static Text out_text = {refresh_buffer, sizeof refresh_buffer, 0};
+// The screens of a run without a terminal: a few, of 50 rows at most.
+static char transcript_buffer[1 << 16];
+static Text transcript = {transcript_buffer, sizeof transcript_buffer, 0};
 
 static void mark_all() {
     for (bool& w : written) w = true;
@@ -97,35 +113,46 @@ RefusedSwitch screen_refused_switch() { return refused; }
 
 // ---- The flush ----
 
-static void append_number(std::string& out, int n) { out += std::to_string(n); }
+static void append_number(Text& out, int n) {
+    char digits[12];
+    int count = 0;
+    do digits[sizeof digits - ++count] = static_cast<char>('0' + n % 10);
+    while (n /= 10);
+    out.append(digits + sizeof digits - count, size_t(count));
+}
 
-static void move_to(std::string& out, int row, int column) {
+static void append_glyph(Text& out, uint8_t byte) {
+    char glyph[4];
+    out.append(glyph, size_t(cp437_utf8(byte, glyph)));
+}
+
+static void move_to(Text& out, int row, int column) {
     if (row == at_row && column == at_column) return;
     if (row == at_row && column > at_column && at_column >= 0) {
-        out += "\x1b[";
+        out.append("\x1b[");
         append_number(out, column - at_column);
-        out += 'C';
+        out.append('C');
     } else {
-        out += "\x1b[";
+        out.append("\x1b[");
         append_number(out, row + 1);
-        out += ';';
+        out.append(';');
         append_number(out, column + 1);
-        out += 'H';
+        out.append('H');
     }
     at_row = row;
     at_column = column;
 }
 
 // PC colours 0-7 as ANSI 30-37 and 40-47, 8-15 as the bright 90-97; the blink bit as blink.
-static void set_colours(std::string& out, uint8_t attribute) {
+static void set_colours(Text& out, uint8_t attribute) {
     if (attribute == current_attribute) return;
     uint8_t foreground = attribute & 0x0F, background = attribute >> 4 & 7;
-    out += "\x1b[0;";
-    if (attribute & 0x80) out += "5;";
+    out.append("\x1b[0;");
+    if (attribute & 0x80) out.append("5;");
     append_number(out, (foreground < 8 ? 30 : 90) + ansi_colour(foreground & 7));
-    out += ';';
+    out.append(';');
     append_number(out, 40 + ansi_colour(background));
-    out += 'm';
+    out.append('m');
     current_attribute = attribute;
     terminal_colours_changed();
 }
@@ -146,7 +173,8 @@ static void sent(int i, uint16_t cell) {
 
 void screen_flush() {
     if (!terminal_present()) return;
-    std::string out;
+    Text& out = out_text;
+    out.length = 0;
     int columns = sim->columns;
     int rows = sim_rows(sim) < terminal_rows ? sim_rows(sim) : terminal_rows;
     int shown_columns = columns < terminal_columns ? columns : terminal_columns;
@@ -168,10 +196,7 @@ void screen_flush() {
             for (int k = at_column; gap_shown && k < c; ++k)
                 gap_shown = known[r * columns + k] && shown[r * columns + k] == cell_at(r, k) &&
                             cell_at(r, k) >> 8 == current_attribute;
-            for (int k = at_column; gap_shown && k < c; ++k) {
-                char glyph[4];
-                out.append(glyph, size_t(cp437_utf8(static_cast<uint8_t>(cell_at(r, k)), glyph)));
-            }
+            for (int k = at_column; gap_shown && k < c; ++k) append_glyph(out, static_cast<uint8_t>(cell_at(r, k)));
             if (gap_shown) at_column = c;
             move_to(out, r, c);
             set_colours(out, static_cast<uint8_t>(cell >> 8));
@@ -181,15 +206,14 @@ void screen_flush() {
                    blank(cell_at(r, c + run)) && needed(i + run, cell_at(r, c + run)))
                 ++run;
             if (run >= ERASE_AT_LEAST) {
-                out += "\x1b[";
+                out.append("\x1b[");
                 append_number(out, run);
-                out += 'X';
+                out.append('X');
                 for (int k = 0; k < run; ++k) sent(i + k, cell_at(r, c + k));
                 c += run;
                 continue;
             }
-            char glyph[4];
-            out.append(glyph, size_t(cp437_utf8(static_cast<uint8_t>(cell), glyph)));
+            append_glyph(out, static_cast<uint8_t>(cell));
             sent(i, cell);
             ++c;
             // In the last column the terminal holds its cursor there, waiting to wrap.
@@ -201,8 +225,8 @@ void screen_flush() {
         flushed_row = row;
         flushed_column = column;
     }
-    for (; flushed_bells < sim->bells; ++flushed_bells) out += '\a';
-    if (!out.empty()) terminal_write(out.data(), out.size());
+    for (; flushed_bells < sim->bells; ++flushed_bells) out.append('\a');
+    if (out.length) terminal_write(out.data, out.length);
 }
 
 void screen_text_written(const char* text, size_t length) {
@@ -243,24 +267,22 @@ void screen_text_written(const char* text, size_t length) {
 // ---- Without a terminal ----
 
 void screen_record() {
-    std::string rows;
-    size_t end = 0;  // past the last row with text
+    size_t end = transcript.length;  // past the last row with text
     for (int r = 0; r < sim_rows(sim); ++r) {
-        std::string row;
-        size_t row_end = 0;
+        size_t row_start = transcript.length, row_end = row_start;
         for (int c = 0; c < sim->columns; ++c) {
             uint16_t cell = sim_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c));
-            char glyph[4];
-            row.append(glyph, size_t(cp437_utf8(static_cast<uint8_t>(cell), glyph)));
-            if (!blank(cell)) row_end = row.size();
+            append_glyph(transcript, static_cast<uint8_t>(cell));
+            if (!blank(cell)) row_end = transcript.length;
         }
-        rows += row.substr(0, row_end) + "\n";
-        if (row_end) end = rows.size();
+        transcript.length = row_end;  // the row's blank end cut
+        transcript.append('\n');
+        if (row_end > row_start) end = transcript.length;
     }
-    transcript += rows.substr(0, end);
+    transcript.length = end;  // and the blank rows after the last text
 }
 
 const char* screen_transcript(size_t* length) {
-    *length = transcript.size();
-    return transcript.data();
+    *length = transcript.length;
+    return transcript.data;
 }
