@@ -143,7 +143,7 @@ $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/show_screen dos
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
@@ -201,7 +201,7 @@ uninstall:
 	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
-	@echo "== install-test" && sh scripts/install-test '$(MAKE)'
+	@echo "== install-test" && MAKEFLAGS= sh scripts/install-test make
 
 clean:
 	rm -rf build

@@ -328,3 +328,16 @@ TEST(a_signal_during_the_copy_leaves_the_old_target_and_no_temporary) {
         CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
     }
 }
+
+TEST(standard_output_that_cannot_be_written_is_a_failure) {
+    std::string dir = make_dir_with({GENERAL});
+    RunOptions options;
+    options.stdout_path = "/dev/full";
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
+    // A failed run's log: its screen, then why it failed.
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(std::string("\nCOMPLETE!  The files have been processed.\n"
+                         "dateflip: standard output: No space left on device\n"),
+             run.err);
+    CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // the copy itself was made
+}

@@ -96,6 +96,13 @@ TEST(rowsy_on_a_terminal_that_does_not_resize_says_why_and_fails) {
     }
 }
 
+TEST(a_dumb_terminal_is_no_terminal_to_draw_on) {
+    PtyRun run = run_on_pty(program_path("rowsy"), {}, scratch_dir(), PtyTerminal{}, true, {"TERM=dumb"});
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(std::string("rowsy: no terminal to resize to 50 rows\r\n"), run.output);
+    CHECK_EQ(25, run.rows);
+}
+
 TEST(a_key_ends_the_first_help_page_whatever_key_it_is) {
     // Ctrl-C too, as at the PC's keyboard; an arrow is one key however many bytes it takes.
     for (std::string key : {" ", "\x1b[A", "\x03", "\x1bOP"}) {

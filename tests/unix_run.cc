@@ -85,7 +85,8 @@ static int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(stat
 ProgramRun run_detached(const std::string& program, const std::vector<std::string>& arguments,
                         const std::string& dir, const RunOptions& options) {
     std::string results = scratch_dir();
-    std::string out_path = results + "/stdout", err_path = results + "/stderr";
+    std::string out_path = options.stdout_path.empty() ? results + "/stdout" : options.stdout_path;
+    std::string err_path = results + "/stderr";
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
@@ -112,7 +113,8 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
     if (options.while_running) options.while_running(child);
     int status = 0;
     waitpid(child, &status, 0);
-    return ProgramRun{exit_status(status), read_file(out_path), read_file(err_path)};
+    return ProgramRun{exit_status(status), options.stdout_path.empty() ? read_file(out_path) : "",
+                      read_file(err_path)};
 }
 
 static int elapsed_ms(const timespec& start) {
@@ -141,8 +143,8 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
     std::string out_path = scratch_dir() + "/stdout";
     std::vector<std::string> argv = {program};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin", "TERM=xterm"};
-    env.insert(env.end(), environment.begin(), environment.end());
+    std::vector<std::string> env = environment;  // first, so that it wins over the defaults
+    env.insert(env.end(), {"PATH=/usr/bin:/bin", "TERM=xterm"});
     std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
     winsize size = {static_cast<unsigned short>(terminal.rows), static_cast<unsigned short>(terminal.columns), 0, 0};
     // The modes a new terminal has, set before the program starts, to compare with those it leaves.

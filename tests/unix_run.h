@@ -29,6 +29,7 @@ struct RunOptions {
     bool never_waits = true;
     mode_t umask = 022;
     std::vector<std::string> environment = {};  // NAME=value, over PATH alone
+    std::string stdout_path = "";  // standard output to this file (and not kept) instead
     // Called in the parent once the run has started, with its process id.
     std::function<void(pid_t)> while_running = nullptr;
 };

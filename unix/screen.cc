@@ -93,7 +93,7 @@ void video_load_8x8_font() {
     if (sim_rows(sim) < TALL_ROWS) {
         int rows = terminal_present() ? terminal_request_rows(TALL_ROWS) : 0;
         if (rows < TALL_ROWS) return refuse(TALL_ROWS, rows);
-        terminal_rows = rows;
+        terminal_size(&terminal_rows, &terminal_columns);
     }
     sim_load_font(sim, 8);
 }
@@ -102,7 +102,7 @@ void video_set_mode(uint8_t mode) {
     if (sim_rows(sim) >= TALL_ROWS) {
         int rows = terminal_present() ? terminal_request_rows(25) : 0;
         if (rows >= TALL_ROWS) return refuse(25, rows);
-        if (rows) terminal_rows = rows;
+        terminal_size(&terminal_rows, &terminal_columns);
     }
     // A mode set clears the screen and puts the cursor home, on the terminal too.
     sim_set_mode(sim, mode);

@@ -88,11 +88,13 @@ void wait_ms(uint16_t milliseconds) {
     }
 }
 
+static int stdout_error;  // errno of a write to standard output that failed
+
 // Text to a file descriptor; on the terminal it goes on at the screen's cursor.
 static void write_text(int fd, const char* text, size_t length) {
     bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : is_terminal_fd(fd);
     if (on_terminal) screen_flush();
-    write_all(fd, text, length);
+    if (!write_all(fd, text, length) && fd == STDOUT_FILENO && !stdout_error) stdout_error = errno;
     if (on_terminal) screen_text_written(text, length);
 }
 
@@ -125,6 +127,8 @@ void end_program(uint8_t status) {
     if (status == STATUS_USAGE && start_options.help_asked) status = STATUS_DONE;
     RefusedSwitch refused = screen_refused_switch();
     if (refused.asked && status == STATUS_DONE) status = STATUS_FAILED;
+    // What was to be written and was not makes the run a failure, as with any Unix tool.
+    if (stdout_error && status == STATUS_DONE) status = STATUS_FAILED;
     screen_flush();
     if (!terminal_present() && (status != STATUS_DONE || start_options.help_asked)) {
         // The screens go where they can be read: the help asked for to
@@ -135,6 +139,12 @@ void end_program(uint8_t status) {
         write_all(status == STATUS_DONE ? STDOUT_FILENO : STDERR_FILENO, text, length);
     }
     if (refused.asked) note_refused(refused);
+    if (stdout_error) {
+        char note[160];
+        int length = snprintf(note, sizeof note, "%s: standard output: %s\n", start_options.program_name,
+                              strerror(stdout_error));
+        write_text(STDERR_FILENO, note, size_t(length));
+    }
     terminal_restore();
     _exit(status);
 }
