@@ -9,7 +9,6 @@
 
 static const int PAGE_CELLS = 0x8000 / 2;  // a colour text page's display memory
 static const int TALL_ROWS = 50;           // the VGA's 8 x 8 font: 400 scan lines
-static const uint8_t STANDARD_MODE = 3;
 
 static bool written[PAGE_CELLS];  // since the last flush
 static bool known[PAGE_CELLS];    // what the terminal shows there is shown[]

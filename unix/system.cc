@@ -72,7 +72,8 @@ uint8_t key_read() {
     }
     terminal_keys_only(false);
     if (!key.length) return 0;  // the end of input
-    // What followed the key in the same read is typed ahead; a key is one code or two.
+    terminal_unread(bytes + key.length, count - key.length);  // the start of the next key
+    // A key is one code or two: 0 and a scan code come from two reads, as from the BIOS.
     if (key.count == 2) {
         second_code = key.codes[1];
         second_pending = true;

@@ -151,6 +151,13 @@ int terminal_request_rows(int rows) {
     return now_rows;
 }
 
+void terminal_unread(const uint8_t* bytes, int count) {
+    if (count <= 0 || count + typed_ahead_count > int(sizeof typed_ahead)) return;
+    memmove(typed_ahead + count, typed_ahead, size_t(typed_ahead_count));
+    memcpy(typed_ahead, bytes, size_t(count));
+    typed_ahead_count += count;
+}
+
 int terminal_read_byte(int timeout_ms) {
     if (typed_ahead_count) {
         int byte = typed_ahead[0];

@@ -38,6 +38,8 @@ void terminal_colours_changed();  // the end must reset the colours
 // One byte typed, waiting at most `timeout_ms` (negative: for as long as it
 // takes); -1 at the end of input or when the time is up.
 int terminal_read_byte(int timeout_ms);
+// Bytes read that belong to the next key: they come first again.
+void terminal_unread(const uint8_t* bytes, int count);
 // While a key is awaited, Ctrl-C is a key, as at the PC's keyboard; otherwise it interrupts.
 void terminal_keys_only(bool on);
 // The terminal's own input mode and colours again; safe in a signal handler.
