@@ -23,8 +23,12 @@ CONSOLE := console/console.cc
 START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
-PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
-POSIX_FILES := posix/files.cc
+PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
+POSIX_FILES := posix/files.cc posix/stdout.cc
+PC_TEXT := platform/pc_text.cc
+# The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
+UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/system.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
+                 posix/files.cc $(PC_TEXT)
 DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
@@ -72,6 +76,24 @@ $(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
 
 dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES)
 
+# ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
+REL := build/host/release
+RELEASE_FLAGS := -std=c++17 $(WARNINGS) -O2 -fno-exceptions -fno-rtti
+release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
+$(REL)/%.o: %.cc
+	$(say) CXXO2 $<
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) $(RELEASE_FLAGS) -MMD -MP -c $< -o $@
+# Only the C library: a run at every logon starts as fast as cp does.
+release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@
+
+PROGRAMS := build/host/dateflip build/host/rowsy
+build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(UNIX_BACK_END) \
+                        unix/start_options.cc)
+	$(Q)$(release_link)
+build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(UNIX_BACK_END) unix/start.cc)
+	$(Q)$(release_link)
+
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host
 OBJ := $(HOST)/obj
@@ -86,7 +108,8 @@ host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
-TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts
+TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
+         $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -98,19 +121,36 @@ $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
 	$(Q)$(host_link)
+# The Linux programs, run as cron and a terminal would run them; the
+# scenarios' texts and fixtures are the expectations.
+UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc tests/unix_run.cc \
+               pcsim/rules.cc pcsim/process.cc
+$(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
+	$(Q)$(host_link)
+$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/keys.cc $(PC_TEXT) tests/test_unix_terminal.cc)
+	$(Q)$(host_link)
+run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
+# A screen painted the same way on the terminal and on the simulated PC.
+$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc)
+	$(Q)$(host_link)
+$(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \
+                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc tests/test_unix_tmux.cc)
+	$(Q)$(host_link)
+run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
                          tests/scenarios.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
-$(HOST)/show_screen: $(call host_objects,demo/show_screen.cc)
+$(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(TESTS) $(HOST)/dosbox_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/show_screen dos
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test deps demo dist bench clean $(addprefix run-,$(notdir $(TESTS)))
+.PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
+        $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS)))
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 
@@ -148,9 +188,32 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 screenshots: deps dos
 	@sh scripts/screenshots
 
-# Bytes of each program beside the bytes of its fixed texts.
-bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
+# Bytes of each program beside the bytes of its fixed texts; then the Linux
+# program's copy and a failing run timed beside dd and cp.
+bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
+	@bash scripts/copy-bench build/host/dateflip
+
+# The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
+PREFIX ?= /usr/local
+BINDIR = $(PREFIX)/bin
+MAN1DIR = $(PREFIX)/share/man/man1
+EXAMPLESDIR = $(PREFIX)/share/dateflip/examples
+EXAMPLES := $(notdir $(wildcard examples/board/*))
+install: $(PROGRAMS)
+	$(say) INSTALL $(DESTDIR)$(PREFIX)
+	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
+	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
+	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
+	$(Q)install -m 644 $(addprefix examples/board/,$(EXAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
+uninstall:
+	$(say) REMOVE $(DESTDIR)$(PREFIX)
+	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(EXAMPLES))
+	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
+# make install and uninstall into a scratch DESTDIR, checked file by file.
+install-test: $(PROGRAMS)
+	@echo "== install-test" && MAKEFLAGS= sh scripts/install-test make
 
 clean:
 	rm -rf build

@@ -2,7 +2,7 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-static const char TITLE[] = "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick";
+const char program_version[] = "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick";  // the pages' title
 
 // Each page's rows for print_rows; the zero that ends the array ends the page.
 static const char PAGE_1[] =
@@ -49,7 +49,7 @@ static void show_page(const char* rows) {
     set_text_background(0);
     clear_screen();
     move_cursor(1, 1);
-    console_print(TITLE);
+    console_print(program_version);
     set_text_color(7);
     print_rows(rows);
 }

@@ -52,7 +52,7 @@ static void take_char_height(SimMachine* m, uint8_t height) {
     m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? static_cast<uint8_t>(sim_rows(m) - 1) : ROW_BYTE_UNKNOWN;
 }
 
-static void set_mode(SimMachine* m, uint8_t mode) {
+void sim_set_mode(SimMachine* m, uint8_t mode) {
     if (!mode_supported(m, mode)) return;
     m->mode = mode;
     m->columns = mode < 2 ? 40 : 80;
@@ -86,7 +86,7 @@ void sim_power_on(SimMachine* m, Adapter adapter) {
     m->adapter = adapter;
     m->vga_scan_lines = 400;
     m->today = Date{1995, 9, 20};
-    set_mode(m, adapter == Adapter::MDA ? 7 : 3);
+    sim_set_mode(m, adapter == Adapter::MDA ? 7 : 3);
 }
 
 void sim_load_font(SimMachine* m, uint8_t height) {
@@ -98,12 +98,21 @@ void sim_load_font(SimMachine* m, uint8_t height) {
     m->cursor_last = 0;
 }
 
+void sim_scroll_up(SimMachine* m, uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
+    int rows = bottom + 1;
+    if (lines == 0 || lines > rows) lines = static_cast<uint8_t>(rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c <= right; ++c) {
+            uint16_t cell = r + lines < rows ? sim_cell(m, static_cast<uint8_t>(r + lines), static_cast<uint8_t>(c))
+                                             : static_cast<uint16_t>(' ' | attribute << 8);
+            sim_set_cell(m, static_cast<uint8_t>(r), static_cast<uint8_t>(c), cell);
+        }
+}
+
 uint8_t video_read_mode(uint8_t* columns) {
     *columns = sim->columns;
     return sim->mode;
 }
-
-void video_set_mode(uint8_t mode) { set_mode(sim, mode); }
 
 void video_set_cursor_shape(uint8_t first, uint8_t last) {
     sim->cursor_first = first;
@@ -122,8 +131,6 @@ void video_read_cursor(uint8_t* row, uint8_t* column) {
 
 uint8_t video_read_attribute() { return static_cast<uint8_t>(sim_cell(sim, sim->cursor_row, sim->cursor_column) >> 8); }
 
-void video_load_8x8_font() { sim_load_font(sim, 8); }
-
 uint8_t video_ega_info() { return has_ega(sim) ? EGA_256K : NO_EGA; }
 
 void video_alternate_print_screen() {
@@ -131,19 +138,6 @@ void video_alternate_print_screen() {
 }
 
 uint8_t video_display_combination() { return sim->adapter == Adapter::VGA ? DISPLAY_COMBINATION_SUPPORTED : 0x00; }
-
-void video_beep() { ++sim->bells; }
-
-void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
-    int rows = bottom + 1;
-    if (lines == 0 || lines > rows) lines = static_cast<uint8_t>(rows);
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c <= right; ++c) {
-            uint16_t cell = r + lines < rows ? sim_cell(sim, static_cast<uint8_t>(r + lines), static_cast<uint8_t>(c))
-                                             : static_cast<uint16_t>(' ' | attribute << 8);
-            sim_set_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c), cell);
-        }
-}
 
 uint8_t bios_data_read(uint16_t offset) { return sim->bda[offset & 0xFF]; }
 
@@ -158,8 +152,8 @@ uint16_t text_cell_read(uint16_t segment, uint16_t index) {
     return static_cast<uint16_t>(sim->memory[at] | sim->memory[at + 1] << 8);
 }
 
-void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) {
+void sim_write_text_cell(SimMachine* m, uint16_t segment, uint16_t index, uint16_t cell) {
     uint32_t at = memory_address(segment, index);
-    sim->memory[at] = static_cast<uint8_t>(cell);
-    sim->memory[at + 1] = static_cast<uint8_t>(cell >> 8);
+    m->memory[at] = static_cast<uint8_t>(cell);
+    m->memory[at + 1] = static_cast<uint8_t>(cell >> 8);
 }

@@ -1,7 +1,9 @@
 // The simulated PC: the state of a video adapter, its display memory and the
-// BIOS data area (pcsim/adapter.cc), and a keyboard queue and a clock that
-// records pauses (pcsim/clock.cc). Tests set it up, run a program against it
-// and read the state back.
+// BIOS data area (pcsim/adapter.cc, with the calls that change what a display
+// shows in pcsim/display.cc), and a keyboard queue and a clock that records
+// pauses (pcsim/clock.cc). Tests set it up, run a program against it and read
+// the state back. The adapter links without the rest: the terminal back end
+// keeps one as its screen and makes the display's calls itself.
 #pragma once
 #include <stdint.h>
 
@@ -70,3 +72,9 @@ uint16_t sim_cell(const SimMachine* machine, uint8_t row, uint8_t column);  // f
 void sim_set_cell(SimMachine* machine, uint8_t row, uint8_t column, uint16_t cell);
 // Loads a ROM font of this height in block 0, as AX=1112h and AX=1111h do.
 void sim_load_font(SimMachine* machine, uint8_t height);
+// The state changes behind the calls whose effect a display shows (AH=00h,
+// AH=06h, a cell written), for pcsim/display.cc and for a back end that
+// mirrors the screen elsewhere.
+void sim_set_mode(SimMachine* machine, uint8_t mode);
+void sim_scroll_up(SimMachine* machine, uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right);
+void sim_write_text_cell(SimMachine* machine, uint16_t segment, uint16_t index, uint16_t cell);

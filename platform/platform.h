@@ -95,3 +95,6 @@ extern const uint8_t STATUS_USAGE;   // the command line was not right: the help
 // program_main; the count excludes the program's own name.
 [[noreturn]] void program_start(int count, char** arguments);
 int program_main(int count, char** arguments);
+// The program's name and version in one line, for a start-up that is asked
+// for it (Unix's --version); a program whose start-up never asks need not supply it.
+extern const char program_version[];

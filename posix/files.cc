@@ -1,8 +1,9 @@
-// Operating-system side on POSIX: files and standard output.
+// Operating-system side on POSIX: files.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
@@ -88,11 +89,25 @@ void replacement_cleanup() {
     new_path[0] = 0;
 }
 
+// Signals held off while the new file's name and its existence may disagree,
+// so that a signal's way out (replacement_cleanup) removes exactly what exists.
+struct SignalsHeld {
+    sigset_t before;
+    SignalsHeld() {
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_BLOCK, &all, &before);
+    }
+    ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
+};
+
 int16_t replacement_open(const char* target) {
-    if (std::strlen(target) >= sizeof replaced_path - 16) return -1;
+    if (!target[0] || std::strlen(target) >= sizeof replaced_path - 16) return -1;
     std::snprintf(replaced_path, sizeof replaced_path, "%s", target);
     struct stat st;
     bool exists = stat(target, &st) == 0;
+    // A link to nothing: writing through it would create a file somewhere else.
+    if (!exists && lstat(target, &st) == 0) return -1;
     if (exists && !realpath(target, replaced_path)) return -1;
     if (exists) {
         // The same test as opening it for writing: a file we may not write,
@@ -105,17 +120,19 @@ int16_t replacement_open(const char* target) {
     }
     const char* slash = std::strrchr(replaced_path, '/');
     int dir_length = slash ? int(slash - replaced_path) + 1 : 0;
-    std::snprintf(new_path, sizeof new_path, "%.*s.dateflip-XXXXXX", dir_length, replaced_path);
-    new_fd = mkstemp(new_path);
-    if (new_fd < 0) {
-        new_path[0] = 0;
-        return -1;
+    {
+        SignalsHeld held;
+        std::snprintf(new_path, sizeof new_path, "%.*s.dateflip-XXXXXX", dir_length, replaced_path);
+        new_fd = mkstemp(new_path);
+        if (new_fd < 0) new_path[0] = 0;
     }
+    if (new_fd < 0) return -1;
     if (exists) {
-        fchmod(new_fd, st.st_mode & 07777);
+        // The owner first: a change of owner clears the set-user-ID bit that the mode may then give.
         if (fchown(new_fd, st.st_uid, st.st_gid) != 0) {
             // Only root may give a file away; the new file stays ours.
         }
+        fchmod(new_fd, st.st_mode & 07777);
     } else {
         mode_t mask = umask(0);
         umask(mask);
@@ -152,17 +169,34 @@ static bool same_contents(int fd, const char* path) {
     return same;
 }
 
+// Makes a rename in the directory of `path` last, as fsync made the file's data last.
+static void sync_directory(const char* path) {
+    char dir[PATH_MAX] = ".";
+    const char* slash = std::strrchr(path, '/');
+    if (slash) std::snprintf(dir, sizeof dir, "%.*s", int(slash - path) + 1, path);
+    int fd = open(dir, O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 bool replacement_commit(int16_t handle, const char* /*target*/) {
     if (!new_path[0]) return close(handle) == 0;  // written directly
-    bool done = fsync(handle) == 0;
-    // A target that already holds these bytes is left alone, its time stamp kept.
-    if (done && same_contents(handle, replaced_path)) {
+    // A target that already holds these bytes is left alone, its time stamp
+    // kept; the new file goes before any of it was forced to the disk.
+    if (same_contents(handle, replaced_path)) {
         close(handle);
         replacement_cleanup();
         return true;
     }
-    done = close(handle) == 0 && done && rename(new_path, replaced_path) == 0;
-    if (done) new_path[0] = 0;
+    bool done = fsync(handle) == 0;
+    done = close(handle) == 0 && done;
+    {
+        SignalsHeld held;
+        done = done && rename(new_path, replaced_path) == 0;
+        if (done) new_path[0] = 0;
+    }
+    if (done) sync_directory(replaced_path);
     replacement_cleanup();
     return done;
 }
@@ -172,14 +206,14 @@ void replacement_abandon(int16_t handle) {
     replacement_cleanup();
 }
 
-void stdout_write(const char* text) {
-    // The line end on POSIX is "\n" itself, so the text goes out unchanged.
-    size_t length = std::strlen(text);
+bool write_all(int fd, const void* data, size_t length) {
+    const char* bytes = static_cast<const char*>(data);
     while (length) {
-        ssize_t put = write(STDOUT_FILENO, text, length);
+        ssize_t put = write(fd, bytes, length);
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;
-        text += put;
+        if (put <= 0) return false;
+        bytes += put;
         length -= static_cast<size_t>(put);
     }
+    return true;
 }

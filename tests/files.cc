@@ -32,8 +32,9 @@ std::vector<BoardFile> board_files(const std::string& dir) {
         if (name == "." || name == "..") continue;
         struct stat st;
         std::string path = dir + "/" + name;
-        if (stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;  // a board's files only
-        files.push_back({name, read_file(path), (st.st_mode & 0222) == 0});
+        bool found = stat(path.c_str(), &st) == 0;  // a link to nothing is listed, as it stands
+        if (found && S_ISDIR(st.st_mode)) continue;  // a board's files only
+        files.push_back({name, read_file(path), found && (st.st_mode & 0222) == 0});
     }
     if (d) closedir(d);
     std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });

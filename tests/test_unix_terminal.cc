@@ -1,0 +1,184 @@
+// The Linux programs on a pseudo-terminal that the test answers for: ROWSY's
+// resize request honoured or ignored, keys, the bell, standard output on
+// the terminal, and the terminal's modes after the run and after a signal.
+#include <signal.h>
+
+#include <cstdio>
+
+#include "../unix/unix.h"
+#include "check.h"
+#include "scenarios.h"
+#include "unix_run.h"
+
+TEST(keys_come_as_the_bios_gives_them) {
+    struct Case {
+        std::string bytes;
+        bool complete;
+        int length;
+        std::vector<int> codes;
+    } cases[] = {
+        {"a", false, 1, {'a'}},
+        {"\r", false, 1, {13}},
+        {"\x03", false, 1, {3}},                 // Ctrl-C is a key
+        {"\x7f", false, 1, {8}},                 // the terminal's backspace
+        {"\x1b", false, 0, {}},                  // perhaps the start of a sequence
+        {"\x1b", true, 1, {27}},                 // Esc alone
+        {"\x1b[A", false, 3, {0, 0x48}},         // up
+        {"\x1b[1;5D", false, 6, {0, 0x4B}},      // left, with Ctrl
+        {"\x1bOP", false, 3, {0, 0x3B}},         // F1
+        {"\x1b[15~", false, 5, {0, 0x3F}},       // F5
+        {"\x1b[24~", false, 5, {0, 0x86}},       // F12
+        {"\x1b[[B", false, 4, {0, 0x3C}},        // F2 on the Linux console
+        {"\x1b[6~", false, 4, {0, 0x51}},        // page down
+        {"\x1b[1", false, 0, {}},                // more to come
+        {"\x1b[1", true, 1, {27}},               // it came no further
+        {"\x1b[99~", false, 5, {0, 0}},          // no PC key
+        {"\x1bx", false, 1, {27}},               // Esc, then x as a key of its own
+        {"\xc3\xa9", false, 2, {0x82}},          // é as the PC character set has it
+        {"\xe2\x96\x91", false, 3, {0xB0}},      // a shade block
+        {"\xe2\x82", false, 0, {}},
+        {"\xe4\xb8\xad", false, 3, {'?'}},       // not in the PC character set
+    };
+    for (const Case& c : cases) {
+        check_context(show_value(c.bytes));
+        Key key = decode_key(reinterpret_cast<const uint8_t*>(c.bytes.data()), int(c.bytes.size()), c.complete);
+        CHECK_EQ(c.length, key.length);
+        std::vector<int> codes(key.codes, key.codes + (key.length ? key.count : 0));
+        CHECK(c.codes == codes);
+    }
+}
+
+static const std::string REPORT_REQUEST = "\x1b[6n";
+
+TEST(rowsy_takes_the_size_the_terminal_has_after_asking) {
+    // Any height below 50 is the standard screen, so an 80 x 24 terminal goes tall too.
+    struct Case {
+        int rows_before;
+        const char* request;
+        int rows_after;
+    } cases[] = {{25, "\x1b[8;50;80t", 50}, {24, "\x1b[8;50;80t", 50}, {50, "\x1b[8;25;80t", 25},
+                 {60, "\x1b[8;25;80t", 25}};
+    for (const Case& c : cases) {
+        check_context(std::to_string(c.rows_before) + " rows");
+        PtyTerminal terminal;
+        terminal.rows = c.rows_before;
+        PtyRun run = run_on_pty(program_path("rowsy"), {}, scratch_dir(), terminal);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(c.rows_after, run.rows);
+        CHECK_EQ(80, run.columns);
+        CHECK_EQ(REPORT_REQUEST + c.request, run.output.substr(0, run.output.find('t') + 1));
+        CHECK(run.modes_restored);
+    }
+}
+
+TEST(rowsy_on_a_terminal_that_does_not_resize_says_why_and_fails) {
+    struct Case {
+        std::vector<std::string> environment;
+        const char* reason;
+    } cases[] = {
+        {{}, "it ignored the request"},
+        {{"TMUX=/tmp/tmux-0/default,1,0"}, "tmux resizes no pane on request"},
+        {{"STY=1.pts-0.host"}, "screen resizes no window on request"},
+        {{"XTERM_VERSION=XTerm(379)"}, "xterm resizes only with allowWindowOps set"},
+    };
+    for (const Case& c : cases) {
+        check_context(c.reason);
+        PtyTerminal terminal;
+        terminal.honours_resize = false;
+        terminal.answers_cursor_report = false;  // and no answer to the cursor report either
+        PtyRun run = run_on_pty(program_path("rowsy"), {}, scratch_dir(), terminal, true, c.environment);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(25, run.rows);
+        // Nothing drawn: the two requests, then the note on standard error, which is the terminal.
+        CHECK_EQ(REPORT_REQUEST + "\x1b[8;50;80trowsy: the terminal did not resize to 50 rows: " + c.reason + "\r\n",
+                 run.output);
+        CHECK(run.modes_restored);
+    }
+}
+
+TEST(a_dumb_terminal_is_no_terminal_to_draw_on) {
+    PtyRun run = run_on_pty(program_path("rowsy"), {}, scratch_dir(), PtyTerminal{}, true, {"TERM=dumb"});
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(std::string("rowsy: no terminal to resize to 50 rows\r\n"), run.output);
+    CHECK_EQ(25, run.rows);
+}
+
+TEST(a_key_ends_the_first_help_page_whatever_key_it_is) {
+    // Ctrl-C too, as at the PC's keyboard; an arrow is one key however many bytes it takes.
+    for (std::string key : {" ", "\x1b[A", "\x03", "\x1bOP"}) {
+        check_context(show_value(key));
+        PtyTerminal terminal;
+        terminal.keys_after = "PRESS ANY KEY";
+        terminal.keys = key;
+        PtyRun run = run_on_pty(program_path("dateflip"), {}, make_dir_with({GENERAL}), terminal);
+        CHECK_EQ(2, run.status);
+        CHECK(run.output.find("Internet: morwen@tarnwick.example.org") != std::string::npos);
+        CHECK(run.modes_restored);
+        CHECK_EQ(std::string("\x1b[0m"), run.output.substr(run.output.size() - 4));
+    }
+}
+
+TEST(a_bell_in_the_text_rings_the_terminals_bell) {
+    PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/\a"}, make_dir_with({GENERAL}), PtyTerminal{});
+    CHECK_EQ(1, run.status);
+    CHECK(run.output.find("Could NOT open NODIR/") != std::string::npos);
+    CHECK(run.output.find('\a') != std::string::npos);
+}
+
+TEST(nothing_is_drawn_beyond_a_small_terminal) {
+    PtyTerminal terminal;
+    terminal.rows = 10;
+    terminal.columns = 30;
+    terminal.keys_after = REPORT_REQUEST;
+    terminal.keys = " ";
+    PtyRun run = run_on_pty(program_path("dateflip"), {}, make_dir_with({GENERAL}), terminal);
+    CHECK_EQ(2, run.status);
+    int positions = 0;
+    for (size_t at = 0; (at = run.output.find("\x1b[", at)) != std::string::npos; ++at) {
+        int row, column, length = 0;
+        if (std::sscanf(run.output.c_str() + at, "\x1b[%d;%dH%n", &row, &column, &length) != 2 || !length) continue;
+        ++positions;
+        CHECK(row <= 10);
+        CHECK(column <= 30);
+    }
+    CHECK(positions > 0);
+    CHECK(run.output.find("PRESS ANY KEY") == std::string::npos);  // row 22
+    CHECK(run.output.find("Date Flip is a program originally") == std::string::npos);  // past column 30
+    CHECK(run.output.find("  Date Flip is a program orig") != std::string::npos);
+}
+
+TEST(standard_output_on_the_terminal_goes_on_at_the_cursor) {
+    // A dry run writes no cell: the terminal gets the report request and the text, nothing else.
+    PtyRun dry = run_on_pty(program_path("dateflip"), {"-n", "--date", "1995-09-20", "PRELOG.BBS"},
+                            make_dir_with({DATED, GENERAL}), PtyTerminal{}, false);
+    CHECK_EQ(0, dry.status);
+    CHECK_EQ(REPORT_REQUEST + "would copy 09201995.DF to PRELOG.BBS\r\n", dry.output);
+
+    // After the completion screen the hint follows it, and the cursor stays after the hint.
+    std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+    PtyRun run = run_on_pty(program_path("dateflip"), {"PRELOG.BBS"}, dir, PtyTerminal{}, false);
+    CHECK_EQ(0, run.status);
+    const std::string hint = "\r\n\r\nType: DATEFLIP for help on this program.\r\n\x1b[0m";
+    CHECK(run.output.size() > hint.size());
+    CHECK_EQ(hint, run.output.substr(run.output.size() - hint.size()));
+    CHECK(run.output.find("COMPLETE!  The files have been processed.") < run.output.size() - hint.size());
+    CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
+    CHECK(run.modes_restored);
+}
+
+TEST(a_signal_during_the_pause_restores_the_terminal) {
+    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+        check_context(std::to_string(signal_number));
+        std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+        PtyTerminal terminal;
+        terminal.signal_text = "COMPLETE!";
+        terminal.signal_after_text = signal_number;
+        PtyRun run = run_on_pty(program_path("dateflip"), {"PRELOG.BBS"}, dir, terminal);
+        CHECK_EQ(128 + signal_number, run.status);
+        CHECK(run.modes_restored);
+        CHECK_EQ(std::string("\x1b[0m"), run.output.substr(run.output.size() - 4));
+        CHECK_EQ(std::string(), run.out);  // ended before the hint
+        CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // replaced before the pause
+        CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+    }
+}

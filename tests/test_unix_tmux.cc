@@ -1,0 +1,359 @@
+// The Linux programs in a real terminal: tmux, driven with send-keys and
+// read back with capture-pane, glyphs and colours included. The painted
+// fixture is compared cell by cell with the simulated PC's screen of the
+// same program.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+#include "../platform/pc_text.h"
+#include "check.h"
+#include "harness.h"
+#include "paint.h"
+#include "scenarios.h"
+#include "unix_run.h"
+
+// One cell as tmux shows it: the glyph, and PC colour numbers (-1: the terminal's default).
+struct Cell {
+    std::string glyph = " ";
+    int foreground = -1, background = -1;
+    bool blink = false;
+};
+using Picture = std::vector<std::vector<Cell>>;
+
+// The cells of capture-pane -e output: text with SGR sequences.
+static Picture parse_capture(const std::string& text, int columns) {
+    Picture rows(1);
+    Cell pen;
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = text[i];
+        if (c == '\n') {
+            rows.emplace_back();
+            ++i;
+        } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
+            size_t end = text.find('m', i);
+            std::vector<int> codes;
+            for (size_t at = i + 2; at <= end; ++at) {
+                codes.push_back(std::atoi(text.c_str() + at));
+                at = text.find_first_of(";m", at);
+            }
+            for (size_t k = 0; k < codes.size(); ++k) {
+                int code = codes[k];
+                if (code == 0) pen = Cell{};
+                else if (code == 5) pen.blink = true;
+                else if (code == 25) pen.blink = false;
+                else if (code == 39) pen.foreground = -1;
+                else if (code == 49) pen.background = -1;
+                else if (code >= 30 && code <= 37) pen.foreground = ansi_colour(uint8_t(code - 30));
+                else if (code >= 90 && code <= 97) pen.foreground = ansi_colour(uint8_t(code - 90)) + 8;
+                else if (code >= 40 && code <= 47) pen.background = ansi_colour(uint8_t(code - 40));
+                else if (code == 38 || code == 48) k += codes[k + 1] == 5 ? 2 : 4;  // colours we never send
+            }
+            i = end + 1;
+        } else {
+            size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+            Cell cell = pen;
+            cell.glyph = text.substr(i, length);
+            rows.back().push_back(cell);
+            i += length;
+        }
+    }
+    for (auto& row : rows) row.resize(size_t(columns));
+    return rows;
+}
+
+static std::string row_text(const std::vector<Cell>& row) {
+    std::string text;
+    for (const Cell& cell : row) text += cell.glyph;
+    return text.erase(text.find_last_not_of(' ') + 1);
+}
+
+// The colours of a row as PC attributes in hex, "--" where a colour is the terminal's own.
+static std::string row_colours(const std::vector<Cell>& row, size_t first, size_t count) {
+    std::string text;
+    for (size_t c = first; c < first + count && c < row.size(); ++c) {
+        const Cell& cell = row[c];
+        char hex[4] = "--";
+        if (cell.foreground >= 0 && cell.background >= 0)
+            std::snprintf(hex, sizeof hex, "%02X", cell.blink << 7 | cell.background << 4 | cell.foreground);
+        text += std::string(hex) + " ";
+    }
+    return text;
+}
+
+static std::string glyph_of(uint8_t byte) {
+    char glyph[4];
+    return std::string(glyph, size_t(cp437_utf8(byte, glyph)));
+}
+
+// A tmux server of our own with one pane of `columns` x `rows`.
+class Tmux {
+  public:
+    Tmux(int columns, int rows, const std::string& command) : socket_(scratch_dir() + "/tmux") {
+        run({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
+             command});
+        columns_ = columns;
+    }
+    // A shell with a plain prompt, the environment emptied but for what tmux sets.
+    static std::string shell() {
+        return "exec env -i PATH=/usr/bin:/bin HOME=/tmp TERM=\"$TERM\" TMUX=\"$TMUX\" PS1='$ ' sh";
+    }
+    ~Tmux() { run({"kill-server"}); }
+
+    std::string run(const std::vector<std::string>& arguments) const {
+        std::vector<std::string> argv = {"tmux", "-S", socket_};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv_c;
+        for (std::string& a : argv) argv_c.push_back(a.data());
+        argv_c.push_back(nullptr);
+        // Into a file, not a pipe: the server that new-session starts keeps what it inherits open.
+        std::string out_path = socket_ + ".out";
+        pid_t child = fork();
+        if (child == 0) {
+            int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int null = open("/dev/null", O_RDWR);
+            dup2(out, 1);
+            dup2(null, 0);
+            dup2(null, 2);
+            setenv("LC_ALL", "C.UTF-8", 1);  // the panes' text as UTF-8
+            execvp("tmux", argv_c.data());
+            _exit(127);
+        }
+        waitpid(child, nullptr, 0);
+        std::string out = read_file(out_path);
+        return out;
+    }
+    void type(const std::string& line) const {
+        run({"send-keys", "-l", line});
+        run({"send-keys", "Enter"});
+    }
+    void key(const std::string& name) const { run({"send-keys", name}); }
+    std::string text() const { return run({"capture-pane", "-p"}); }
+    Picture picture() const { return parse_capture(run({"capture-pane", "-p", "-e", "-N"}), columns_); }
+    // Waits until the pane shows `text`; false if it never does.
+    bool wait_for(const std::string& text) const {
+        for (int tries = 0; tries < 400; ++tries) {
+            if (this->text().find(text) != std::string::npos) return true;
+            usleep(25000);
+        }
+        check_failed(__FILE__, __LINE__, "the pane never showed \"" + text + "\":\n" + this->text());
+        return false;
+    }
+    // Waits for the "status=N" that a command line prints (the line as typed shows "status=$?"); N, or -1.
+    int wait_for_status() const {
+        for (int tries = 0; tries < 400; ++tries) {
+            std::string shown = text();
+            for (size_t at = 0; (at = shown.find("status=", at)) != std::string::npos; ++at)
+                if (std::isdigit(static_cast<unsigned char>(shown[at + 7]))) return std::atoi(shown.c_str() + at + 7);
+            usleep(25000);
+        }
+        check_failed(__FILE__, __LINE__, "no status came:\n" + text());
+        return -1;
+    }
+    std::string show(const char* format) const { return run({"display", "-p", format}); }
+
+  private:
+    std::string socket_;
+    int columns_;
+};
+
+static std::vector<std::string> rows_of(const Picture& picture, size_t count) {
+    std::vector<std::string> rows;
+    for (size_t r = 0; r < count && r < picture.size(); ++r) rows.push_back(row_text(picture[r]));
+    return rows;
+}
+
+static void check_rows(const std::vector<std::string>& expected, const Picture& picture) {
+    std::vector<std::string> actual = rows_of(picture, expected.size());
+    for (size_t r = 0; r < expected.size(); ++r) {
+        check_context("row " + std::to_string(r + 1));
+        CHECK_EQ(expected[r], r < actual.size() ? actual[r] : std::string("(missing)"));
+    }
+    check_context("");
+}
+
+// One colour over the text of a row: `attribute`, from column 1 for `count` cells.
+static void check_colour(const Picture& picture, int row, size_t count, uint8_t attribute) {
+    std::string expected;
+    for (size_t i = 0; i < count; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%02X", attribute);
+        expected += std::string(hex) + " ";
+    }
+    CHECK_EQ(expected, row_colours(picture[size_t(row - 1)], 0, count));
+}
+
+// The terminal's modes as the shell gets them back: line input, echo, signals.
+static void check_modes_normal(const Tmux& tmux) {
+    tmux.type("stty -a | tr -s ' ;' '\\n\\n' | grep -x -e isig -e -isig -e icanon -e -icanon -e echo -e -echo | "
+              "tr '\\n' ' '; echo \"$((6*7))=modes\"");
+    if (tmux.wait_for("42=modes")) CHECK(tmux.text().find("isig icanon echo 42=modes") != std::string::npos);
+    // And plain colours: what the shell writes now has the terminal's own.
+    tmux.type("echo \"plain $((6*7))\"");
+    if (!tmux.wait_for("plain 42")) return;
+    Picture picture = tmux.picture();
+    for (const auto& row : picture)
+        if (row_text(row) == "plain 42") CHECK_EQ(std::string("-- -- -- -- -- -- -- -- "), row_colours(row, 0, 8));
+}
+
+static std::string board_copy() {
+    std::string dir = scratch_dir();
+    for (const auto& entry : std::filesystem::directory_iterator("examples/board"))
+        std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+    return dir;
+}
+
+static const std::string COMPLETE = "COMPLETE!  The files have been processed.";
+static const std::string HINT_TEXT = "Type: DATEFLIP for help on this program.";
+
+TEST(the_completion_message_at_row_2_the_hint_and_the_target_replaced) {
+    std::string dir = board_copy();
+    Tmux tmux(80, 25, Tmux::shell());
+    tmux.type("cd " + dir + " && " + program_path("dateflip") + " --date 2026-12-22 PRELOG.BBS; echo status=$?");
+    CHECK_EQ(0, tmux.wait_for_status());
+    Picture picture = tmux.picture();
+    check_rows({"", COMPLETE, "", HINT_TEXT, "status=0", "$"}, picture);
+    check_colour(picture, 2, COMPLETE.size(), 0x09);  // light blue on black
+    CHECK_EQ(read_file(dir + "/GENERAL.DF"), read_file(dir + "/PRELOG.BBS"));
+    check_modes_normal(tmux);
+}
+
+TEST(a_warning_alone_in_white) {
+    std::string dir = make_dir_with({OLD_TARGET});
+    Tmux tmux(80, 25, Tmux::shell());
+    tmux.type("cd " + dir + " && " + program_path("dateflip") + " PRELOG.BBS; s=$?; echo; echo status=$s");
+    CHECK_EQ(1, tmux.wait_for_status());
+    Picture picture = tmux.picture();
+    const std::string warning = "WARNING! Could NOT find GENERAL.DF";
+    check_rows({"", warning, "status=1", "$"}, picture);
+    check_colour(picture, 2, warning.size(), 0x0F);
+    CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+}
+
+TEST(both_help_pages_the_second_after_a_key) {
+    Tmux tmux(80, 25, Tmux::shell());
+    tmux.type(program_path("dateflip") + "; s=$?; echo; echo status=$s");
+    if (!tmux.wait_for("PRESS ANY KEY")) return;
+    Picture first = tmux.picture();
+    check_rows(DATEFLIP_PAGE_1, first);
+    check_colour(first, 1, DATEFLIP_PAGE_1[0].size(), 0x09);
+    check_colour(first, 22, DATEFLIP_PAGE_1[21].size(), 0x07);
+    tmux.key("Down");  // a key without a character code
+    CHECK_EQ(2, tmux.wait_for_status());
+    std::vector<std::string> page = DATEFLIP_PAGE_2;
+    page.insert(page.end(), {"", "status=2"});
+    Picture second = tmux.picture();
+    check_rows(page, second);
+    check_colour(second, 3, DATEFLIP_PAGE_2[2].size(), 0x07);
+}
+
+TEST(a_small_terminal_shows_what_fits_and_nothing_wraps) {
+    Tmux tmux(40, 20, Tmux::shell());
+    tmux.type(program_path("dateflip") + "; echo status=$?");
+    if (!tmux.wait_for("Date Flip is")) return;
+    std::vector<std::string> cut;
+    for (size_t r = 0; r < 20; ++r) {
+        std::string row = DATEFLIP_PAGE_1[r].substr(0, 40);
+        cut.push_back(row.erase(row.find_last_not_of(' ') + 1));
+    }
+    check_rows(cut, tmux.picture());
+    tmux.key("Space");
+    CHECK_EQ(2, tmux.wait_for_status());
+}
+
+TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
+    // The same program on the simulated PC...
+    power_on(Adapter::VGA);
+    CHECK_EQ(0, run_program(scratch_dir(), {}).status);
+    Screen pc = live_screen();
+    // ... and on the terminal, over a pattern that it must leave where it did not write.
+    std::string pattern(80, '~');
+    Tmux tmux(80, 25,
+              "printf '\\033[H\\033[2J'; i=0; while [ $i -lt 24 ]; do echo '" + pattern +
+                  "'; i=$((i+1)); done; printf '\\033[H'; " + program_path("paint_terminal") + "; exec sleep 600");
+    if (!tmux.wait_for("Ab")) return;
+    usleep(200000);  // the program's last flush
+    Picture picture = tmux.picture();
+
+    struct Area {
+        int row, first, count;  // from 1
+    };
+    std::vector<Area> painted;
+    for (int r = 0; r < 256 / PAINT_GLYPHS_PER_ROW; ++r) painted.push_back({PAINT_GLYPH_ROW + r, 1, PAINT_GLYPHS_PER_ROW});
+    painted.push_back({PAINT_COLOUR_ROW, 1, PAINT_COLOUR_CELLS});
+    painted.push_back({PAINT_BLANK_ROW, 1, PAINT_BLANK_CELLS});
+    for (int row = 1; row <= 24; ++row) {
+        check_context("row " + std::to_string(row));
+        const Area* area = nullptr;
+        for (const Area& a : painted)
+            if (a.row == row) area = &a;
+        const std::vector<Cell>& shown = picture[size_t(row - 1)];
+        int first = area ? area->first : 1, last = area ? area->first + area->count - 1 : 0;
+        std::string want_text, got_text, want_colours, got_colours;
+        for (int column = 1; column <= 80; ++column) {
+            const Cell& cell = shown[size_t(column - 1)];
+            got_text += cell.glyph;
+            if (column < first || column > last) {
+                want_text += "~";  // not written: as the terminal had it
+                continue;
+            }
+            uint8_t byte = pc.cells[((row - 1) * 80 + column - 1) * 2];
+            uint8_t attribute = pc.cells[((row - 1) * 80 + column - 1) * 2 + 1];
+            want_text += glyph_of(byte);
+            // A blank shows its background only ("b" and its colour); the rest every bit of the attribute.
+            char want[12], got[12] = "--";
+            if (byte == ' ' || byte == 0) {
+                std::snprintf(want, sizeof want, "b%X", attribute >> 4 & 7);
+                if (cell.background >= 0) std::snprintf(got, sizeof got, "b%X", cell.background);
+            } else {
+                std::snprintf(want, sizeof want, "%02X", attribute);
+                if (cell.foreground >= 0 && cell.background >= 0)
+                    std::snprintf(got, sizeof got, "%02X", cell.blink << 7 | cell.background << 4 | cell.foreground);
+            }
+            want_colours += std::string(want) + " ";
+            got_colours += std::string(got) + " ";
+        }
+        CHECK_EQ(want_text, got_text);
+        CHECK_EQ(want_colours, got_colours);
+    }
+    check_context("");
+    CHECK_EQ(std::to_string(pc.cursor_column - 1) + "," + std::to_string(pc.cursor_row - 1) + "\n",
+             tmux.show("#{cursor_x},#{cursor_y}"));
+    CHECK_EQ(PAINT_CURSOR_COLUMN, pc.cursor_column);
+    CHECK_EQ(PAINT_CURSOR_ROW, pc.cursor_row);
+}
+
+TEST(sigint_during_the_pause_gives_the_prompt_back_normal_and_leaves_no_temporary) {
+    std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+    Tmux tmux(80, 25, Tmux::shell());
+    tmux.type("cd " + dir + " && sh -c 'echo $$ > pid; exec " + program_path("dateflip") + " PRELOG.BBS'");
+    if (!tmux.wait_for(COMPLETE)) return;
+    CHECK_EQ(0, kill(std::atoi(read_file(dir + "/pid").c_str()), SIGINT));
+    // An interactive shell drops the rest of a command line that SIGINT ended, so the status is asked after.
+    tmux.type("echo status=$?");
+    CHECK_EQ(130, tmux.wait_for_status());
+    // The shell starts its prompt on the row below the cursor that the program left after its message.
+    check_rows({"", COMPLETE, "$ echo status=$?", "status=130", "$"}, tmux.picture());
+    CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
+    CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+    check_modes_normal(tmux);
+}
+
+TEST(rowsy_in_tmux_notes_the_request_ignored_and_fails) {
+    Tmux tmux(80, 25, Tmux::shell());
+    tmux.type("echo \"before $((6*7))\"");
+    if (!tmux.wait_for("before 42")) return;
+    tmux.type(program_path("rowsy") + "; echo status=$?");
+    CHECK_EQ(1, tmux.wait_for_status());
+    std::vector<std::string> rows = rows_of(tmux.picture(), 5);
+    CHECK_EQ(std::string("before 42"), rows[1]);  // the screen as it was
+    CHECK_EQ(std::string("rowsy: the terminal did not resize to 50 rows: tmux resizes no pane on request"), rows[3]);
+    CHECK_EQ(std::string("status=1"), rows[4]);
+    CHECK_EQ(std::string("25\n"), tmux.show("#{pane_height}"));
+}

@@ -1,0 +1,232 @@
+#include "unix_run.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <stddef.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+
+std::string scratch_dir() {
+    static std::vector<std::string> dirs;
+    static bool registered = (std::atexit([] {
+                                  for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
+                              }),
+                              true);
+    (void)registered;
+    char name[] = "/tmp/flip-unix-XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    chmod(name, 0777);  // the unprivileged runs write here too
+    dirs.push_back(name);
+    return name;
+}
+
+std::string make_dir_with(const std::vector<BoardFile>& files) {
+    std::string dir = scratch_dir();
+    write_board(dir, files);
+    return dir;
+}
+
+std::string program_path(const std::string& name) {
+    static const std::string dir = scratch_dir();
+    std::string copy = dir + "/" + name;
+    if (access(copy.c_str(), X_OK) != 0) {
+        std::filesystem::copy_file("build/host/" + name, copy);
+        chmod(copy.c_str(), 0755);
+    }
+    return copy;
+}
+
+// Ends the process with SIGSYS if it calls anything that waits for time or input.
+static void forbid_waiting() {
+    static const int waiting[] = {SYS_nanosleep, SYS_clock_nanosleep, SYS_poll,         SYS_ppoll,
+                                  SYS_select,    SYS_pselect6,        SYS_pause,        SYS_rt_sigtimedwait,
+                                  SYS_epoll_wait, SYS_epoll_pwait,    SYS_rt_sigsuspend};
+    std::vector<sock_filter> program = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+    };
+    for (int call : waiting) {
+        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    }
+    program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
+        _exit(126);
+}
+
+static std::vector<char*> c_strings(std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (std::string& s : strings) pointers.push_back(s.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+static int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
+
+ProgramRun run_detached(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& dir, const RunOptions& options) {
+    std::string results = scratch_dir();
+    std::string out_path = options.stdout_path.empty() ? results + "/stdout" : options.stdout_path;
+    std::string err_path = results + "/stderr";
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
+    pid_t child = fork();
+    if (child == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (setsid() < 0 || in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 ||
+            chdir(dir.c_str()) != 0)
+            _exit(126);
+        umask(options.umask);
+        if (options.unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        // The test's own handlers and mask must not reach the program.
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (options.never_waits) forbid_waiting();
+        execve(program.c_str(), argv_c.data(), env_c.data());
+        _exit(127);
+    }
+    if (options.while_running) options.while_running(child);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return ProgramRun{exit_status(status), options.stdout_path.empty() ? read_file(out_path) : "",
+                      read_file(err_path)};
+}
+
+static int elapsed_ms(const timespec& start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
+}
+
+// Acts on a request the program sent: the cursor report, a resize.
+static void answer(int master, const PtyTerminal& t, const std::string& request, int* rows, int* columns) {
+    if (request == "\x1b[6n" && t.answers_cursor_report) {
+        std::string report = "\x1b[" + std::to_string(t.cursor_row) + ";" + std::to_string(t.cursor_column) + "R";
+        if (write(master, report.data(), report.size()) < 0) return;
+    }
+    int r, c;
+    if (t.honours_resize && std::sscanf(request.c_str(), "\x1b[8;%d;%dt", &r, &c) == 2) {
+        winsize size = {static_cast<unsigned short>(r), static_cast<unsigned short>(c), 0, 0};
+        ioctl(master, TIOCSWINSZ, &size);  // the kernel signals the program's foreground group
+        *rows = r;
+        *columns = c;
+    }
+}
+
+PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
+                  const PtyTerminal& terminal, bool stdout_to_file, const std::vector<std::string>& environment) {
+    std::string out_path = scratch_dir() + "/stdout";
+    std::vector<std::string> argv = {program};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = environment;  // first, so that it wins over the defaults
+    env.insert(env.end(), {"PATH=/usr/bin:/bin", "TERM=xterm"});
+    std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
+    winsize size = {static_cast<unsigned short>(terminal.rows), static_cast<unsigned short>(terminal.columns), 0, 0};
+    // The modes a new terminal has, set before the program starts, to compare with those it leaves.
+    static const termios initial = [] {
+        termios modes{};
+        int m, s;
+        if (openpty(&m, &s, nullptr, nullptr, nullptr) == 0) {
+            tcgetattr(s, &modes);
+            close(s);
+            close(m);
+        }
+        return modes;
+    }();
+    termios before = initial;
+    int master = -1;
+    pid_t child = forkpty(&master, nullptr, &before, &size);
+    if (child == 0) {
+        if (chdir(dir.c_str()) != 0) _exit(126);
+        if (stdout_to_file) {
+            int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (out < 0 || dup2(out, 1) < 0) _exit(126);
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(program.c_str(), argv_c.data(), env_c.data());
+        _exit(127);
+    }
+    PtyRun run;
+    int rows = terminal.rows, columns = terminal.columns;
+    bool keys_typed = terminal.keys.empty(), signalled = terminal.signal_after_text == 0;
+    size_t scanned = 0;  // requests are looked for from here on
+    timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    int status = 0;
+    bool ended = false;
+    while (elapsed_ms(start) < 20000) {
+        pollfd p = {master, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0) {
+            char buffer[4096];
+            ssize_t got = read(master, buffer, sizeof buffer);
+            if (got > 0) run.output.append(buffer, size_t(got));
+        }
+        // Requests end in a letter after ESC [ digits and semicolons.
+        for (size_t at; (at = run.output.find("\x1b[", scanned)) != std::string::npos;) {
+            size_t end = run.output.find_first_not_of("0123456789;", at + 2);
+            if (end == std::string::npos) break;
+            answer(master, terminal, run.output.substr(at, end - at + 1), &rows, &columns);
+            scanned = end + 1;
+        }
+        if (!keys_typed && run.output.find(terminal.keys_after) != std::string::npos) {
+            keys_typed = write(master, terminal.keys.data(), terminal.keys.size()) >= 0;
+        }
+        if (!signalled && run.output.find(terminal.signal_text) != std::string::npos) {
+            signalled = kill(child, terminal.signal_after_text) == 0;
+        }
+        if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
+        if (ended && !(p.revents & POLLIN)) break;
+    }
+    if (!ended) {
+        kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+    }
+    termios after{};
+    tcgetattr(master, &after);
+    run.modes_restored = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&
+                         before.c_lflag == after.c_lflag && std::memcmp(before.c_cc, after.c_cc, sizeof before.c_cc) == 0;
+    winsize now{};
+    ioctl(master, TIOCGWINSZ, &now);
+    run.rows = now.ws_row;
+    run.columns = now.ws_col;
+    close(master);
+    run.status = exit_status(status);
+    if (stdout_to_file) run.out = read_file(out_path);
+    return run;
+}
+
+std::vector<std::string> files_starting(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
+    if (d) closedir(d);
+    return names;
+}

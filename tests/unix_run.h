@@ -1,0 +1,70 @@
+// Running the Linux programs (build/host/dateflip, build/host/rowsy) as a
+// sysop's cron job or event script would: without a terminal, or on a
+// pseudo-terminal that the test answers for.
+#pragma once
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "files.h"
+
+// A scratch directory that anyone may write, removed when the tests end.
+std::string scratch_dir();
+std::string make_dir_with(const std::vector<BoardFile>& files);
+
+// The program, copied where an unprivileged user may run it.
+std::string program_path(const std::string& name);
+
+struct ProgramRun {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out, err;
+};
+
+struct RunOptions {
+    bool unprivileged = false;  // as nobody, so that read-only files are read-only
+    // The run is ended (by SIGSYS) if it calls anything that waits: a pause
+    // or a key wait without a terminal would show here, without timing it.
+    bool never_waits = true;
+    mode_t umask = 022;
+    std::vector<std::string> environment = {};  // NAME=value, over PATH alone
+    std::string stdout_path = "";  // standard output to this file (and not kept) instead
+    // Called in the parent once the run has started, with its process id.
+    std::function<void(pid_t)> while_running = nullptr;
+};
+
+// Runs `program` with `arguments` in `dir` in a session of its own (so with
+// no controlling terminal), standard input from /dev/null, standard output
+// and error kept.
+ProgramRun run_detached(const std::string& program, const std::vector<std::string>& arguments,
+                        const std::string& dir, const RunOptions& options = {});
+
+// What a pseudo-terminal in the test does with the program's requests.
+struct PtyTerminal {
+    int rows = 25, columns = 80;
+    bool answers_cursor_report = true;
+    int cursor_row = 3, cursor_column = 1;  // the answer, from 1
+    bool honours_resize = true;   // CSI 8;rows;cols t resizes it, which signals the program
+    std::string keys_after = "";  // once this text has come, the keys are typed
+    std::string keys = "";
+    int signal_after_text = 0;    // sent to the program once signal_text has come
+    std::string signal_text = "";
+};
+
+struct PtyRun {
+    int status = -1;
+    std::string output;  // all the program wrote to the terminal
+    std::string out;     // its standard output, when sent to a file
+    int rows = 0, columns = 0;  // the terminal's size at the end
+    bool modes_restored = false;  // the terminal's modes at the end as at the start
+};
+
+// Runs `program` on a new pseudo-terminal as its controlling terminal, with
+// standard output to a file when `stdout_to_file`, else to the terminal.
+PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
+                  const PtyTerminal& terminal, bool stdout_to_file = true,
+                  const std::vector<std::string>& environment = {});
+
+// Files of a directory whose name begins with `prefix`.
+std::vector<std::string> files_starting(const std::string& dir, const std::string& prefix);

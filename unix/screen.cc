@@ -1,0 +1,287 @@
+// The screen: a simulated VGA holds what the program wrote, and each flush
+// sends the terminal the cells written since the last one that it does not
+// already show. Cells the program never wrote stay as the terminal had them.
+#include <string.h>
+
+#include "../pcsim/pcsim.h"
+#include "../platform/pc_text.h"
+#include "unix.h"
+
+static const int PAGE_CELLS = 0x8000 / 2;  // a colour text page's display memory
+static const int TALL_ROWS = 50;           // the VGA's 8 x 8 font: 400 scan lines
+
+static bool written[PAGE_CELLS];  // since the last flush
+static bool known[PAGE_CELLS];    // what the terminal shows there is shown[]
+static uint16_t shown[PAGE_CELLS];
+
+// The terminal's size, and its cursor as far as we know it (-1: not known).
+static int terminal_rows = 25, terminal_columns = 80;
+static int at_row = -1, at_column = -1;
+static int current_attribute = -1;  // the colours last sent
+// The model's cursor as the terminal last had it, and the bells rung so far.
+static int flushed_row, flushed_column, flushed_bells;
+
+static RefusedSwitch refused;
+
+// Text built up in a fixed buffer: what does not fit is dropped.
+struct Text {
+    char* data;
+    size_t size, length;
+    void append(const char* text, size_t count) {
+        if (count > size - length) count = size - length;
+        memcpy(data + length, text, count);
+        length += count;
+    }
+    void append(const char* text) { append(text, strlen(text)); }
+    void append(char c) { append(&c, 1); }
+};
+
+// A refresh of every cell of a 50 x 80 screen, each with its move and colours, fits.
+static char refresh_buffer[1 << 17];
+static Text out_text = {refresh_buffer, sizeof refresh_buffer, 0};
+// The screens of a run without a terminal: a few, of 50 rows at most.
+static char transcript_buffer[1 << 16];
+static Text transcript = {transcript_buffer, sizeof transcript_buffer, 0};
+
+static void mark_all() {
+    for (bool& w : written) w = true;
+}
+
+static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void screen_start() {
+    sim_power_on(sim, Adapter::VGA);
+    terminal_size(&terminal_rows, &terminal_columns);
+    if (terminal_rows >= TALL_ROWS) sim_load_font(sim, 8);
+    int rows = sim_rows(sim);
+    int row = -1, column = 0;
+    if (terminal_present() && terminal_cursor(&row, &column)) {
+        at_row = row;
+        at_column = column;
+    } else {
+        row = (terminal_rows < rows ? terminal_rows : rows) - 1;  // no answer: the bottom row
+        column = 0;
+    }
+    sim->cursor_row = static_cast<uint8_t>(clamp(row, 0, rows - 1));
+    sim->cursor_column = static_cast<uint8_t>(clamp(column, 0, sim->columns - 1));
+    flushed_row = sim->cursor_row;
+    flushed_column = sim->cursor_column;
+}
+
+// ---- The calls whose effect the terminal shows ----
+
+void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) {
+    sim_write_text_cell(sim, segment, index, cell);
+    if (segment == text_segment(sim->mode) && index < PAGE_CELLS) written[index] = true;
+}
+
+void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
+    sim_scroll_up(sim, lines, attribute, bottom, right);
+    for (int r = 0; r <= bottom; ++r)
+        for (int c = 0; c <= right && c < sim->columns; ++c)
+            if (r * sim->columns + c < PAGE_CELLS) written[r * sim->columns + c] = true;
+}
+
+void video_beep() { ++sim->bells; }
+
+static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal_rows, got}; }
+
+// A terminal shows the tall mode when it has 50 rows or more, the standard
+// one with anything less: what it has after the request decides.
+void video_load_8x8_font() {
+    if (sim_rows(sim) < TALL_ROWS) {
+        int rows = terminal_present() ? terminal_request_rows(TALL_ROWS) : 0;
+        if (rows < TALL_ROWS) return refuse(TALL_ROWS, rows);
+        terminal_size(&terminal_rows, &terminal_columns);
+    }
+    sim_load_font(sim, 8);
+}
+
+void video_set_mode(uint8_t mode) {
+    if (sim_rows(sim) >= TALL_ROWS) {
+        int rows = terminal_present() ? terminal_request_rows(25) : 0;
+        if (rows >= TALL_ROWS) return refuse(25, rows);
+        terminal_size(&terminal_rows, &terminal_columns);
+    }
+    // A mode set clears the screen and puts the cursor home, on the terminal too.
+    sim_set_mode(sim, mode);
+    mark_all();
+}
+
+RefusedSwitch screen_refused_switch() { return refused; }
+
+// ---- The flush ----
+
+static void append_number(Text& out, int n) {
+    char digits[12];
+    int count = 0;
+    do digits[sizeof digits - ++count] = static_cast<char>('0' + n % 10);
+    while (n /= 10);
+    out.append(digits + sizeof digits - count, size_t(count));
+}
+
+static void append_glyph(Text& out, uint8_t byte) {
+    char glyph[4];
+    out.append(glyph, size_t(cp437_utf8(byte, glyph)));
+}
+
+static void move_to(Text& out, int row, int column) {
+    if (row == at_row && column == at_column) return;
+    if (row == at_row && column > at_column && at_column >= 0) {
+        out.append("\x1b[");
+        append_number(out, column - at_column);
+        out.append('C');
+    } else {
+        out.append("\x1b[");
+        append_number(out, row + 1);
+        out.append(';');
+        append_number(out, column + 1);
+        out.append('H');
+    }
+    at_row = row;
+    at_column = column;
+}
+
+// PC colours 0-7 as ANSI 30-37 and 40-47, 8-15 as the bright 90-97; the blink bit as blink.
+static void set_colours(Text& out, uint8_t attribute) {
+    if (attribute == current_attribute) return;
+    uint8_t foreground = attribute & 0x0F, background = attribute >> 4 & 7;
+    out.append("\x1b[0;");
+    if (attribute & 0x80) out.append("5;");
+    append_number(out, (foreground < 8 ? 30 : 90) + ansi_colour(foreground & 7));
+    out.append(';');
+    append_number(out, 40 + ansi_colour(background));
+    out.append('m');
+    current_attribute = attribute;
+    terminal_colours_changed();
+}
+
+static bool blank(uint16_t cell) { return (cell & 0xFF) == ' ' || (cell & 0xFF) == 0; }
+
+static const int ERASE_AT_LEAST = 5;  // blanks that are cheaper erased than written
+static const int GAP_REWRITTEN = 3;   // unchanged cells cheaper written again than moved over
+
+// Whether cell `i`, holding `cell`, must be sent: written, and not shown already.
+static bool needed(int i, uint16_t cell) { return written[i] && !(known[i] && shown[i] == cell); }
+
+static void sent(int i, uint16_t cell) {
+    written[i] = false;
+    known[i] = true;
+    shown[i] = cell;
+}
+
+void screen_flush() {
+    if (!terminal_present()) return;
+    Text& out = out_text;
+    out.length = 0;
+    int columns = sim->columns;
+    int rows = sim_rows(sim) < terminal_rows ? sim_rows(sim) : terminal_rows;
+    int shown_columns = columns < terminal_columns ? columns : terminal_columns;
+    auto cell_at = [](int r, int c) { return sim_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c)); };
+    bool drew = false;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < shown_columns;) {
+            int i = r * columns + c;
+            uint16_t cell = cell_at(r, c);
+            if (!needed(i, cell)) {
+                written[i] = false;
+                ++c;
+                continue;
+            }
+            drew = true;
+            // A short gap of cells already shown in the current colours is
+            // written again: shorter than moving over it, and the text stays whole.
+            bool gap_shown = at_row == r && at_column >= 0 && at_column < c && c - at_column <= GAP_REWRITTEN;
+            for (int k = at_column; gap_shown && k < c; ++k)
+                gap_shown = known[r * columns + k] && shown[r * columns + k] == cell_at(r, k) &&
+                            cell_at(r, k) >> 8 == current_attribute;
+            for (int k = at_column; gap_shown && k < c; ++k) append_glyph(out, static_cast<uint8_t>(cell_at(r, k)));
+            if (gap_shown) at_column = c;
+            move_to(out, r, c);
+            set_colours(out, static_cast<uint8_t>(cell >> 8));
+            // A run of blanks in one colour is erased, which paints the background too.
+            int run = 1;
+            while (blank(cell) && c + run < shown_columns && cell_at(r, c + run) >> 8 == cell >> 8 &&
+                   blank(cell_at(r, c + run)) && needed(i + run, cell_at(r, c + run)))
+                ++run;
+            if (run >= ERASE_AT_LEAST) {
+                out.append("\x1b[");
+                append_number(out, run);
+                out.append('X');
+                for (int k = 0; k < run; ++k) sent(i + k, cell_at(r, c + k));
+                c += run;
+                continue;
+            }
+            append_glyph(out, static_cast<uint8_t>(cell));
+            sent(i, cell);
+            ++c;
+            // In the last column the terminal holds its cursor there, waiting to wrap.
+            at_column = c < terminal_columns ? c : -1;
+        }
+    int row = sim->cursor_row, column = sim->cursor_column;
+    if (drew || row != flushed_row || column != flushed_column) {
+        move_to(out, clamp(row, 0, terminal_rows - 1), clamp(column, 0, terminal_columns - 1));
+        flushed_row = row;
+        flushed_column = column;
+    }
+    for (; flushed_bells < sim->bells; ++flushed_bells) out.append('\a');
+    if (out.length) terminal_write(out.data, out.length);
+}
+
+void screen_text_written(const char* text, size_t length) {
+    // The terminal moves its cursor as text goes out: follow it, so that
+    // the next flush does not put it back.
+    int row = at_row >= 0 ? at_row : sim->cursor_row, column = at_column >= 0 ? at_column : sim->cursor_column;
+    bool newline_returns = terminal_maps_newline();
+    for (size_t i = 0; i < length; ++i) {
+        uint8_t b = static_cast<uint8_t>(text[i]);
+        if (b == '\n') {
+            ++row;
+            if (newline_returns) column = 0;
+        } else if (b == '\r') {
+            column = 0;
+        } else if (b == '\b') {
+            if (column > 0) --column;
+        } else if (b == '\t') {
+            column = (column / 8 + 1) * 8;
+        } else if (b >= 0x20 && (b & 0xC0) != 0x80) {
+            if (column >= terminal_columns) {
+                column = 0;
+                ++row;
+            }
+            ++column;
+        }
+        if (row >= terminal_rows) row = terminal_rows - 1;  // the terminal scrolled
+    }
+    at_row = row;
+    at_column = column < terminal_columns ? column : -1;
+    sim->cursor_row = static_cast<uint8_t>(clamp(row, 0, sim_rows(sim) - 1));
+    sim->cursor_column = static_cast<uint8_t>(clamp(column, 0, sim->columns - 1));
+    flushed_row = sim->cursor_row;
+    flushed_column = sim->cursor_column;
+    // The text covered cells, and may have scrolled the rest.
+    memset(known, 0, sizeof known);
+}
+
+// ---- Without a terminal ----
+
+void screen_record() {
+    size_t end = transcript.length;  // past the last row with text
+    for (int r = 0; r < sim_rows(sim); ++r) {
+        size_t row_start = transcript.length, row_end = row_start;
+        for (int c = 0; c < sim->columns; ++c) {
+            uint16_t cell = sim_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c));
+            append_glyph(transcript, static_cast<uint8_t>(cell));
+            if (!blank(cell)) row_end = transcript.length;
+        }
+        transcript.length = row_end;  // the row's blank end cut
+        transcript.append('\n');
+        if (row_end > row_start) end = transcript.length;
+    }
+    transcript.length = end;  // and the blank rows after the last text
+}
+
+const char* screen_transcript(size_t* length) {
+    *length = transcript.length;
+    return transcript.data;
+}

@@ -1,0 +1,83 @@
+// The terminal back end: a PC whose adapter is the simulated VGA (pcsim's
+// adapter), its screen mirrored to the controlling terminal, its files those
+// of posix/. What its files share.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "../platform/platform.h"
+
+// ---- What the start-up took from the command line (unix/system.cc) ----
+struct StartOptions {
+    const char* program_name;  // for messages: the last part of argv[0]
+    bool help_asked;           // the help was asked for: it ends with STATUS_DONE
+    bool dry_run;
+    bool date_given;
+    Date date;
+};
+extern StartOptions start_options;
+
+// Sets up the signals, the terminal if there is one, and the screen; then
+// the program may start.
+void unix_start(const char* argv0);
+
+// ---- The controlling terminal (unix/terminal.cc) ----
+// Opens /dev/tty when there is one, it is not "dumb" and we are in its
+// foreground; then its input is raw and unechoed until terminal_restore.
+bool terminal_open();
+bool terminal_present();
+// Rows and columns as the kernel knows them; 25 x 80 where it knows none.
+void terminal_size(int* rows, int* columns);
+// The cursor as the terminal reports it, from 0; false when no answer came in time.
+bool terminal_cursor(int* row, int* column);
+// Asks the terminal for `rows` x 80 and waits for the resize signal or a
+// short time; returns the rows it then has.
+int terminal_request_rows(int rows);
+void terminal_write(const char* data, size_t length);  // one write, signals held off meanwhile
+void terminal_colours_changed();  // the end must reset the colours
+// One byte typed, waiting at most `timeout_ms` (negative: for as long as it
+// takes); -1 at the end of input or when the time is up.
+int terminal_read_byte(int timeout_ms);
+// Bytes read that belong to the next key: they come first again.
+void terminal_unread(const uint8_t* bytes, int count);
+// While a key is awaited, Ctrl-C is a key, as at the PC's keyboard; otherwise it interrupts.
+void terminal_keys_only(bool on);
+// The terminal's own input mode and colours again; safe in a signal handler.
+void terminal_restore();
+// Whether the terminal's output turns "\n" into CR LF.
+bool terminal_maps_newline();
+// SIGINT, SIGTERM, SIGHUP and the like end the run cleanly: no temporary
+// file stays, the terminal is restored, and the signal ends the process.
+void install_signal_handlers();
+
+// ---- The screen (unix/screen.cc) ----
+// The simulated VGA as the terminal is: 80 x 25, or the tall 50 rows on a
+// terminal of 50 or more; the cursor where the terminal has it.
+void screen_start();
+// Sends what the program changed since the last flush, in one write.
+void screen_flush();
+// After text went to the terminal through standard output: the cursor
+// moved with it, and what the terminal shows is no longer known.
+void screen_text_written(const char* text, size_t length);
+// Without a terminal: keeps the screen's text rows, to be shown if the run fails.
+void screen_record();
+// The rows recorded, as plain lines.
+const char* screen_transcript(size_t* length);
+// A tall or standard switch the terminal did not make, for the note at the
+// end: the rows asked for, those it had and those it has; asked is 0 when
+// none was refused.
+struct RefusedSwitch {
+    int asked, before, got;
+};
+RefusedSwitch screen_refused_switch();
+
+// ---- Keys (unix/keys.cc) ----
+// One key from the bytes a terminal sends for it: the codes the BIOS would
+// give (a character, or 0 and a scan code) and how many bytes it took.
+// `length` is 0 while the bytes may begin a longer sequence and more may come.
+struct Key {
+    int length;
+    int count;  // codes: 1 or 2
+    uint8_t codes[2];
+};
+Key decode_key(const uint8_t* bytes, int count, bool complete);
