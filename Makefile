@@ -185,7 +185,7 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 
 # The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
 .PHONY: screenshots
-screenshots: deps dos
+screenshots: deps dos build/host/dateflip
 	@sh scripts/screenshots
 
 # Bytes of each program beside the bytes of its fixed texts; then the Linux
