@@ -35,7 +35,11 @@ DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exc
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
              -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto
-DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
+# Linked to ELF first, where the linker merges the tails of strings, then
+# copied out as the flat image. One flat segment is RWX and carries no build id.
+DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections \
+           -Wl,--no-warn-rwx-segments -Wl,--build-id=none
+OBJCOPY ?= objcopy
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
 DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START))
 DATEFLIP_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(DATEFLIP))
@@ -50,12 +54,16 @@ $(DOS)/obj/%.S.o: %.S
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -m16 -c $< -o $@
 
-$(DOS)/DATEFLIP.EXE: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
+$(DOS)/DATEFLIP.elf: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
 	$(say) LINK $@
 	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
-$(DOS)/ROWSY.EXE: $(ROWSY_DOS_OBJECTS) dos/dos.ld
+$(DOS)/ROWSY.elf: $(ROWSY_DOS_OBJECTS) dos/dos.ld
 	$(say) LINK $@
 	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
+$(DOS)/%.EXE: $(DOS)/%.elf
+	$(say) EXE $@
+	$(Q)$(OBJCOPY) -O binary $< $@
+.PRECIOUS: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
 HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
@@ -63,7 +71,7 @@ HELPERS := setdate scrprep scrdump lasterr
 upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
 define helper_rule
-$(DOS)/helpers/$(call upper,$(1)).EXE: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
+$(DOS)/helpers/$(call upper,$(1)).elf: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
 	$$(say) LINK $$@
 	@mkdir -p $$(dir $$@)
 	$$(Q)$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
@@ -147,9 +155,9 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 screenshots: deps dos
 	@sh scripts/screenshots
 
-# Bytes of each program beside the bytes of its fixed texts.
+# Bytes of each program against its goal, beside the bytes of its fixed texts.
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE
-	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
+	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
 
 clean:
 	rm -rf build

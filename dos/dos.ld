@@ -1,7 +1,7 @@
 /* A tiny-model MZ executable: a 32-byte header, then an image that DOS loads
    right behind the PSP. CS and SS are given as FFF0h, so that after DOS adds
    the load segment they equal the PSP, as in a .COM; code starts at 100h. */
-OUTPUT_FORMAT(binary)
+OUTPUT_FORMAT(elf32-i386)  /* objcopy makes the flat image of it */
 ENTRY(_start)
 SECTIONS
 {
