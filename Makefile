@@ -31,10 +31,13 @@ DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
 # and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
-DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
+# The tuning keeps byte registers and AND masks over movzx, each 32-bit here;
+# small functions stay calls.
+DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
-             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto
+             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto \
+             -mtune-ctrl=partial_reg_stall,zero_extend_with_and -fno-inline-small-functions
 # Linked to ELF first, where the linker merges the tails of strings, then
 # copied out as the flat image. One flat segment is RWX and carries no build id.
 DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections \
