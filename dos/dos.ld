@@ -6,6 +6,9 @@ ENTRY(_start)
 SECTIONS
 {
     psp_command_tail = 0x80;
+    /* Offset 0 of the segments that FS and ES point at (dos/bios.cc). */
+    bios_data_area = 0;
+    display_cells = 0;
     .header 0 : AT(0) {
         SHORT(0x5A4D)                                   /* "MZ" */
         SHORT(__file_size % 512)                        /* bytes in the last page */

@@ -4,6 +4,9 @@
     .globl _start
 _start:
     cld
+    # FS stays at the BIOS data area for the whole run (dos/bios.cc).
+    pushw $0x40
+    popw %fs
     # 32-bit addressing in the compiled code uses all of ESP and EBP.
     movzwl %sp, %esp
     xorl %ebp, %ebp
