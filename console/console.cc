@@ -1,7 +1,5 @@
 #include "console.h"
 
-#include <stdarg.h>
-
 #include "../platform/platform.h"
 
 // The console's own state: nothing outside this file reads or writes it.
@@ -92,13 +90,10 @@ static void put_text(const char* text) {
     while (*text) put_byte(*text++);
 }
 
-void console_print(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
+void console_print(const char* format, const char* text) {
     video_read_cursor(&cursor_row, &cursor_column);
     for (const char* p = format; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
-            const char* text = va_arg(arguments, const char*);
             put_text(text ? text : "(null)");
             ++p;
             continue;
@@ -106,7 +101,6 @@ void console_print(const char* format, ...) {
         if (p[0] == '%' && p[1] == '%') ++p;
         put_byte(*p);
     }
-    va_end(arguments);
     video_set_cursor(cursor_row, cursor_column);
 }
 

@@ -38,9 +38,9 @@ void set_text_color(uint8_t color);
 void set_text_background(uint8_t color);
 void clear_screen();
 void move_cursor(uint8_t column, uint8_t row);  // from 1; off the screen: ignored
-// Formats with %s and %%; any other % is shown as it stands, and text
-// passed for %s is shown as text, never read as a format.
-void console_print(const char* format, ...);
+// Formats with %s and %%; any other % is shown as it stands, and `text`,
+// shown for each %s, is shown as text, never read as a format.
+void console_print(const char* format, const char* text = nullptr);
 // Prints a packed list of rows, each its row number, its text and a zero,
 // ended by a zero row number: each text at column 1 of its row, in order.
 // The texts go to console_print as formats, so they hold no %.
