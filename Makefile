@@ -45,8 +45,9 @@ DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--g
 OBJCOPY ?= objcopy
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
 DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START))
-DATEFLIP_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(DATEFLIP))
-ROWSY_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(ROWSY))
+# ROWSY's start-up tells only whether any argument was given: it reads none.
+DATEFLIP_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc $(DATEFLIP))
+ROWSY_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
@@ -69,7 +70,7 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 .PRECIOUS: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
-HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
+HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
 HELPERS := setdate scrprep scrdump lasterr
 upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)

@@ -1,7 +1,5 @@
-// Operating-system side on MS-DOS through int 21h, and the start-up that
-// hands the command tail to the splitter. Code, data and stack share one
-// segment, which is also the PSP's (the tiny model).
-#include "../platform/command_tail.h"
+// Operating-system side on MS-DOS through int 21h. Code, data and stack
+// share one segment, which is also the PSP's (the tiny model).
 #include "../platform/platform.h"
 #include "calls.h"
 
@@ -118,16 +116,4 @@ bool dry_run_requested() { return false; }
 void end_program(uint8_t status) {
     asm volatile("movb $0x4C, %%ah\n\tint $0x21" : "+a"(status));
     __builtin_unreachable();
-}
-
-extern "C" const char psp_command_tail[];  // PSP:0080h, a length byte and the tail
-
-// The tail is split into storage of our own: PSP:0080h is also DOS's default
-// disk transfer area, which a file search would write over.
-extern "C" [[noreturn]] void dos_main() {
-    static char storage[ARGUMENT_STORAGE_SIZE];
-    static char* arguments[MAX_ARGUMENTS];
-    int count = split_command_tail(psp_command_tail + 1, static_cast<uint8_t>(psp_command_tail[0]), storage,
-                                   arguments);
-    program_start(count, arguments);
 }

@@ -208,15 +208,25 @@ TEST(command_tail_splits_at_blanks_and_tabs_and_honours_quotes) {
         {" C:\\BOARD\\X.BBS", {"C:\\BOARD\\X.BBS"}},  // other backslashes stay
         {" \"open to the end", {"open to the end"}},
         {" A\rB", {"A"}},                   // the tail ends at its carriage return
+        {" \r x", {}},
+        {" \" \"", {" "}},                  // a quoted blank is a word
+        {" \"\t\"\"\"", {"\t"}},
+        {" \\", {"\\"}},                    // so is a lone backslash
+        {" \\\"", {"\""}},
     };
     for (const Case& c : cases) {
+        check_context(c.tail);
         char storage[ARGUMENT_STORAGE_SIZE];
         char* arguments[MAX_ARGUMENTS];
-        int count = split_command_tail(c.tail, static_cast<uint16_t>(std::string(c.tail).size()), storage, arguments);
+        uint16_t length = static_cast<uint16_t>(std::string(c.tail).size());
+        int count = split_command_tail(c.tail, length, storage, arguments);
         std::vector<std::string> words(arguments, arguments + count);
         CHECK_EQ(c.words.size(), words.size());
         for (size_t i = 0; i < words.size() && i < c.words.size(); ++i) CHECK_EQ(c.words[i], words[i]);
+        // The start-up that tells only whether there are arguments follows the same rules.
+        CHECK_EQ(!c.words.empty(), any_argument(c.tail, length));
     }
+    check_context("");
 }
 
 TEST(command_tail_holds_its_limits) {
@@ -224,6 +234,11 @@ TEST(command_tail_holds_its_limits) {
     char* arguments[MAX_ARGUMENTS];
     CHECK_EQ(1, split_command_tail(" abcdef", 4, storage, arguments));  // the length bounds it
     CHECK_EQ(std::string("abc"), std::string(arguments[0]));
+    CHECK(!any_argument(" abcdef", 1));
+    CHECK(any_argument(" abcdef", 2));
+    std::string late = std::string(COMMAND_TAIL_SIZE, ' ') + "x";  // past the most DOS passes
+    CHECK_EQ(0, split_command_tail(late.c_str(), static_cast<uint16_t>(late.size()), storage, arguments));
+    CHECK(!any_argument(late.c_str(), static_cast<uint16_t>(late.size())));
 
     // The most words and bytes a 127-character tail can give, with more beyond it.
     std::string dense;
