@@ -1,33 +1,9 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-char year_text[6];
-char month_text[5];
-char day_text[5];
-char dated_name[NAME_SIZE];
-char annual_name[NAME_SIZE];
-char fallback_name[NAME_SIZE];
-
-// Writes `value` in decimal without leading zeros.
-static void write_decimal(char* text, uint16_t value) {
-    char digits[5];
-    int count = 0;
-    do {
-        digits[count++] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value);
-    while (count) *text++ = digits[--count];
-    *text = 0;
-}
-
-// The decimal text, with a 0 in front unless it is two characters long:
-// written behind a 0 first, then again from the start when the digits
-// alone are exactly two (text[1] and text[2] set, text[3] the end).
-static void write_two_digits(char* text, uint8_t value) {
-    write_decimal(text + 1, value);
-    text[0] = '0';
-    if (text[3] == 0 && text[2] != 0) write_decimal(text, value);
-}
+char dated_name[DATE_NAME_SIZE];
+char annual_name[DATE_NAME_SIZE];
+char fallback_name[sizeof "GENERAL.DF"];
 
 static char* append(char* end, const char* text) {
     while (*text) *end++ = *text++;
@@ -35,13 +11,25 @@ static char* append(char* end, const char* text) {
     return end;
 }
 
+// `value` in decimal without leading zeros at `out`; returns the end.
+static char* put_decimal(char* out, uint16_t value) {
+    if (value >= 10) out = put_decimal(out, value / 10);
+    *out++ = static_cast<char>('0' + value % 10);
+    return out;
+}
+
+// The decimal, with a 0 in front unless it is two digits long.
+static char* put_two_digits(char* out, uint8_t value) {
+    if (value < 10 || value >= 100) *out++ = '0';
+    return put_decimal(out, value);
+}
+
+static char* put_month_day(char* out, Date today) { return put_two_digits(put_two_digits(out, today.month), today.day); }
+
 void compose_date_names() {
     // The fallback never changes; it is filled here rather than carried in the image.
     append(fallback_name, "GENERAL.DF");
     Date today = read_today();
-    write_decimal(year_text, today.year);
-    write_two_digits(month_text, today.month);
-    write_two_digits(day_text, today.day);
-    append(append(append(append(dated_name, month_text), day_text), year_text), ".DF");
-    append(append(append(annual_name, month_text), day_text), "DISP.DF");
+    append(put_decimal(put_month_day(dated_name, today), today.year), ".DF");
+    append(put_month_day(annual_name, today), "DISP.DF");
 }

@@ -5,13 +5,14 @@
 const uint16_t NAME_SIZE = 80;  // a name holds at most 79 characters
 const uint16_t COPY_BLOCK_SIZE = 4096;
 
+// Room for either date name: month and day of two digits each (four from
+// 100 on), a year of up to five, and the longer ending.
+const uint16_t DATE_NAME_SIZE = sizeof "0255" "0255" "65535" "DISP.DF";
+
 extern char target_name[NAME_SIZE];
-extern char year_text[6];
-extern char month_text[5];  // two digits; three for a month of 100 or more
-extern char day_text[5];
-extern char dated_name[NAME_SIZE];
-extern char annual_name[NAME_SIZE];
-extern char fallback_name[NAME_SIZE];  // "GENERAL.DF", from the start of the run
+extern char dated_name[DATE_NAME_SIZE];
+extern char annual_name[DATE_NAME_SIZE];
+extern char fallback_name[sizeof "GENERAL.DF"];  // from the start of the run
 extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
 [[noreturn]] void run_dateflip(int count, char** arguments);

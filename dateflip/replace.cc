@@ -18,7 +18,7 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
 // Opens the first candidate that is there, noting each miss on its row.
 static int16_t open_source(char** source_name) {
-    static const char* const missed[] = {"Error 1", "Error 2", "Error 3"};
+    static char missed[] = "Error n";  // n: the candidate's number
     char* const candidates[] = {dated_name, annual_name, fallback_name};
     for (uint8_t i = 0; i < 3; ++i) {
         int16_t handle = file_open_read(candidates[i]);
@@ -27,7 +27,8 @@ static int16_t open_source(char** source_name) {
             return handle;
         }
         move_cursor(1, i + 2);
-        console_print(missed[i]);
+        missed[6] = static_cast<char>('1' + i);
+        console_print(missed);
     }
     pause_ms(5);
     warn_and_end("WARNING! Could NOT find GENERAL.DF");
