@@ -3,17 +3,11 @@
 #include "calls.h"
 
 void stdout_write(const char* text) {
-    // A text stream: each "\n" goes out as CR LF, in chunks of a small buffer.
-    char chunk[64];
-    uint16_t used = 0;
-    for (;; ++text) {
-        if (*text == '\n') chunk[used++] = '\r';
-        if (*text) chunk[used++] = *text;
-        if (!*text || used >= sizeof chunk - 1) {
-            dos_write(STDOUT_HANDLE, chunk, used);
-            used = 0;
-        }
-        if (!*text) return;
+    // A text stream: each "\n" goes out as CR LF. One byte a call: the hint
+    // is all there is to write, and it needs no buffer.
+    for (; *text; ++text) {
+        if (*text == '\n') dos_write(STDOUT_HANDLE, "\r", 1);
+        dos_write(STDOUT_HANDLE, text, 1);
     }
 }
 
