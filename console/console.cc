@@ -104,12 +104,34 @@ void console_print(const char* format, const char* text) {
     video_set_cursor(cursor_row, cursor_column);
 }
 
-void print_rows(const char* rows) {
-    while (uint8_t row = static_cast<uint8_t>(*rows++)) {
+// The pair table of the packed text being printed.
+static const uint8_t* pairs;
+
+static void put_packed(uint8_t code) {
+    if (code < 0x80) return put_byte(code);
+    const uint8_t* pair = pairs + 2 * (code - 0x80);
+    put_packed(pair[0]);
+    put_packed(pair[1]);
+}
+
+// Returns the byte after the text's zero.
+static const uint8_t* put_packed_text(const uint8_t* text) {
+    video_read_cursor(&cursor_row, &cursor_column);
+    while (*text) put_packed(*text++);
+    video_set_cursor(cursor_row, cursor_column);
+    return text + 1;
+}
+
+void print_packed(const uint8_t* table, const uint8_t* text) {
+    pairs = table;
+    put_packed_text(text);
+}
+
+void print_packed_rows(const uint8_t* table, const uint8_t* rows) {
+    pairs = table;
+    while (uint8_t row = *rows++) {
         move_cursor(1, row);
-        console_print(rows);
-        while (*rows++) {
-        }
+        rows = put_packed_text(rows);
     }
 }
 

@@ -41,10 +41,14 @@ void move_cursor(uint8_t column, uint8_t row);  // from 1; off the screen: ignor
 // Formats with %s and %%; any other % is shown as it stands, and `text`,
 // shown for each %s, is shown as text, never read as a format.
 void console_print(const char* format, const char* text = nullptr);
-// Prints a packed list of rows, each its row number, its text and a zero,
-// ended by a zero row number: each text at column 1 of its row, in order.
-// The texts go to console_print as formats, so they hold no %.
-void print_rows(const char* rows);
+// Texts packed at build time (tools/pack_texts.cc), printed as console_print
+// prints a text without %: a byte below 80h stands for itself, a byte c from
+// 80h on for the two at pairs[2 * (c - 80h)], each of them a byte again.
+// A text ends at its zero.
+void print_packed(const uint8_t* pairs, const uint8_t* text);
+// A list of rows, each its row number, its packed text and a zero, ended by
+// a zero row number: each text at column 1 of its row, in order.
+void print_packed_rows(const uint8_t* pairs, const uint8_t* rows);
 uint8_t read_key();
 void pause_ms(uint16_t milliseconds);
 

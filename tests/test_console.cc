@@ -115,6 +115,29 @@ TEST(text_wraps_past_the_last_column_and_scrolls_below_the_last_row) {
     }
 }
 
+TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
+    // 80h: "ab", 81h: "abc", 82h: two blanks, 83h: four.
+    static const uint8_t pairs[] = {'a', 'b', 0x80, 'c', ' ', ' ', 0x82, 0x82};
+    static const uint8_t text[] = {0x81, 0x83, 0x81, 'd', 0, 'z'};
+    start(Adapter::VGA);
+    move_cursor(3, 2);
+    print_packed(pairs, text);
+    CHECK_EQ(std::string("  abc    abcd"), row_text(2));
+    CHECK_EQ(13, pc.cursor_column);
+    CHECK_EQ(1, pc.cursor_row);
+
+    static const uint8_t rows[] = {4, 'x', 0x80, 0, 2, 0x83, 0x81, 0, 0, 9, 'z', 0};
+    start(Adapter::VGA);
+    set_text_color(14);
+    print_packed_rows(pairs, rows);
+    CHECK_EQ(std::string("    abc"), row_text(2));
+    CHECK_EQ(std::string("xab"), row_text(4));
+    CHECK_EQ(std::string(), row_text(9));  // past the list's end
+    CHECK_EQ(0x0E, int(attribute(1, 4)));
+    CHECK_EQ(7, pc.cursor_column);
+    CHECK_EQ(1, pc.cursor_row);
+}
+
 TEST(move_cursor_ignores_positions_off_the_screen) {
     start(Adapter::VGA);
     move_cursor(7, 9);
