@@ -13,8 +13,10 @@ static char* append(char* end, const char* text) {
 
 // `value` in decimal without leading zeros at `out`; returns the end.
 static char* put_decimal(char* out, uint16_t value) {
-    if (value >= 10) out = put_decimal(out, value / 10);
-    *out++ = static_cast<char>('0' + value % 10);
+    uint16_t tens = value / 10;
+    char digit = static_cast<char>('0' + value % 10);
+    if (tens) out = put_decimal(out, tens);
+    *out++ = digit;
     return out;
 }
 

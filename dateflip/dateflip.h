@@ -21,7 +21,8 @@ void replace_target();
 [[noreturn]] void show_help_pages();
 [[noreturn]] void show_closing_hint();
 
-// A warning alone on a cleared screen, in white at column 1 of row 2, then the
-// end with the failure status. `format` takes `name` for its %s, where it has one.
-[[noreturn]] void warn_and_end(const char* format, const char* name = nullptr);
+// "WARNING! Could NOT " and `what` alone on a cleared screen, in white at
+// column 1 of row 2, then the end with the failure status. `what` takes
+// `name` for its %s, where it has one.
+[[noreturn]] void warn_could_not(const char* what, const char* name = nullptr);
 [[noreturn]] void warn_cannot_open(const char* name);

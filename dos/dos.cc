@@ -5,7 +5,7 @@
 
 // Each call loads its function number inside the asm, where a byte move
 // does; the carry flag says a call failed, and its result is then -1.
-#define DOS_CALL "int $0x21\n\tjnc 1f\n\tmovw $-1, %%ax\n1:"
+static int16_t result(bool failed, int16_t ax) { return failed ? -1 : ax; }
 
 Date read_today() {
     uint16_t ax, cx, dx;
@@ -15,37 +15,51 @@ Date read_today() {
 
 int16_t dos_open(const char* name, uint8_t access) {
     int16_t ax = access;
-    asm volatile("movb $0x3D, %%ah\n\t" DOS_CALL : "+a"(ax) : "d"(name) : "cc", "memory");
-    return ax;
+    bool failed;
+    asm volatile("movb $0x3D, %%ah\n\tint $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
+    return result(failed, ax);
 }
 
 int16_t file_open_read(char* name) { return dos_open(name, OPEN_READ); }  // ATTRIB +R files too
 
 int16_t file_create(const char* name) {
     int16_t ax;
+    bool failed;
     // CX=0: an ordinary file.
-    asm volatile("movb $0x3C, %%ah\n\txorw %%cx, %%cx\n\t" DOS_CALL : "=a"(ax) : "d"(name) : "cx", "cc", "memory");
-    return ax;
+    asm volatile("movb $0x3C, %%ah\n\txorw %%cx, %%cx\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed)
+                 : "d"(name)
+                 : "cx", "memory");
+    return result(failed, ax);
 }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
     int16_t ax;
-    asm volatile("movb $0x3F, %%ah\n\t" DOS_CALL : "=a"(ax) : "b"(handle), "c"(count), "d"(buffer) : "cc", "memory");
-    return ax;
+    bool failed;
+    asm volatile("movb $0x3F, %%ah\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed)
+                 : "b"(handle), "c"(count), "d"(buffer)
+                 : "memory");
+    return result(failed, ax);
 }
 
 int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
     int16_t ax;
-    asm volatile("movb $0x40, %%ah\n\t" DOS_CALL : "=a"(ax) : "b"(handle), "c"(count), "d"(buffer) : "cc", "memory");
-    return ax;
+    bool failed;
+    asm volatile("movb $0x40, %%ah\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed)
+                 : "b"(handle), "c"(count), "d"(buffer)
+                 : "memory");
+    return result(failed, ax);
 }
 
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
 int16_t dos_close(int16_t handle) {
-    int16_t ax;
-    asm volatile("movb $0x3E, %%ah\n\t" DOS_CALL : "=a"(ax) : "b"(handle) : "cc", "memory");
-    return ax < 0 ? -1 : 0;
+    uint16_t ax;
+    bool failed;
+    asm volatile("movb $0x3E, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
+    return failed ? -1 : 0;
 }
 
 int16_t file_close(int16_t handle) { return dos_close(handle); }
@@ -58,10 +72,10 @@ bool dos_is_device(int16_t handle) {
 }
 
 int16_t dos_get_attributes(const char* name) {
-    int16_t ax;
-    uint16_t cx;
-    asm volatile("movw $0x4300, %%ax\n\t" DOS_CALL : "=a"(ax), "=c"(cx) : "d"(name) : "cc", "memory");
-    return ax < 0 ? -1 : static_cast<int16_t>(cx & 0xFF);
+    uint16_t ax, cx;
+    bool failed;
+    asm volatile("movw $0x4300, %%ax\n\tint $0x21" : "=a"(ax), "=c"(cx), "=@ccc"(failed) : "d"(name) : "memory");
+    return failed ? -1 : static_cast<int16_t>(cx & 0xFF);
 }
 
 void dos_set_attributes(const char* name, uint8_t attributes) {
@@ -71,14 +85,19 @@ void dos_set_attributes(const char* name, uint8_t attributes) {
 
 int16_t dos_create_unique(char* path) {
     int16_t ax;
-    asm volatile("movb $0x5A, %%ah\n\txorw %%cx, %%cx\n\t" DOS_CALL : "=a"(ax) : "d"(path) : "cx", "cc", "memory");
-    return ax;
+    bool failed;
+    asm volatile("movb $0x5A, %%ah\n\txorw %%cx, %%cx\n\tint $0x21"
+                 : "=a"(ax), "=@ccc"(failed)
+                 : "d"(path)
+                 : "cx", "memory");
+    return result(failed, ax);
 }
 
 bool dos_delete(const char* name) {
-    int16_t ax;
-    asm volatile("movb $0x41, %%ah\n\t" DOS_CALL : "=a"(ax) : "d"(name) : "cc", "memory");
-    return ax >= 0;
+    uint16_t ax;
+    bool failed;
+    asm volatile("movb $0x41, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
+    return !failed;
 }
 
 bool dos_rename(const char* from, const char* to) {
