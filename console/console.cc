@@ -72,6 +72,14 @@ static void next_row() {
     cursor_row = console.rows - 1;
 }
 
+static void put_glyph(uint8_t c) {
+    text_cell_write(console.segment, cursor_row * console.columns + cursor_column,
+                    c | console.current_attribute << 8);
+    if (++cursor_column < console.columns) return;
+    cursor_column = 0;
+    next_row();
+}
+
 static void put_byte(uint8_t c) {
     switch (c) {
     case 7: video_beep(); return;
@@ -79,11 +87,7 @@ static void put_byte(uint8_t c) {
     case 10: next_row(); return;
     case 13: cursor_column = 0; return;
     }
-    text_cell_write(console.segment, cursor_row * console.columns + cursor_column,
-                    c | console.current_attribute << 8);
-    if (++cursor_column < console.columns) return;
-    cursor_column = 0;
-    next_row();
+    put_glyph(c);
 }
 
 static void put_text(const char* text) {
@@ -104,12 +108,10 @@ void console_print(const char* format, const char* text) {
     video_set_cursor(cursor_row, cursor_column);
 }
 
-// The pair table of the packed text being printed.
-static const uint8_t* pairs;
-
+// Packed texts hold no control bytes (tools/pack_texts.cc refuses them).
 static void put_packed(uint8_t code) {
-    if (code < 0x80) return put_byte(code);
-    const uint8_t* pair = pairs + 2 * (code - 0x80);
+    if (code < 0x80) return put_glyph(code);
+    const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code - 0x80);
     put_packed(pair[0]);
     put_packed(pair[1]);
 }
@@ -122,13 +124,9 @@ static const uint8_t* put_packed_text(const uint8_t* text) {
     return text + 1;
 }
 
-void print_packed(const uint8_t* table, const uint8_t* text) {
-    pairs = table;
-    put_packed_text(text);
-}
+void print_packed(const uint8_t* text) { put_packed_text(text); }
 
-void print_packed_rows(const uint8_t* table, const uint8_t* rows) {
-    pairs = table;
+void print_packed_rows(const uint8_t* rows) {
     while (uint8_t row = *rows++) {
         move_cursor(1, row);
         rows = put_packed_text(rows);

@@ -3,7 +3,7 @@
 #include "dateflip.h"
 
 // Packed at build time from dateflip/help_texts.h.
-extern const uint8_t DATEFLIP_PAIRS[], DATEFLIP_PACKED_TITLE[], DATEFLIP_PACKED_PAGE_1[], DATEFLIP_PACKED_PAGE_2[];
+extern const uint8_t DATEFLIP_PACKED_TITLE[], DATEFLIP_PACKED_PAGE_1[], DATEFLIP_PACKED_PAGE_2[];
 
 // A cleared black page with the title in light blue and its rows in light grey.
 static void show_page(const uint8_t* rows) {
@@ -11,9 +11,9 @@ static void show_page(const uint8_t* rows) {
     set_text_background(0);
     clear_screen();
     move_cursor(1, 1);
-    print_packed(DATEFLIP_PAIRS, DATEFLIP_PACKED_TITLE);
+    print_packed(DATEFLIP_PACKED_TITLE);
     set_text_color(7);
-    print_packed_rows(DATEFLIP_PAIRS, rows);
+    print_packed_rows(rows);
 }
 
 [[noreturn]] void show_help_pages() {

@@ -3,15 +3,15 @@
 #include "rowsy.h"
 
 // Packed at build time from rowsy/help_texts.h.
-extern const uint8_t ROWSY_PAIRS[], ROWSY_PACKED_TITLE[], ROWSY_PACKED_PAGE[];
+extern const uint8_t ROWSY_PACKED_TITLE[], ROWSY_PACKED_PAGE[];
 
 // Drawn on the start-up background; no key is awaited and the mode is left alone.
 [[noreturn]] void show_help_page() {
     clear_screen();
     set_text_color(9);
     move_cursor(1, 1);
-    print_packed(ROWSY_PAIRS, ROWSY_PACKED_TITLE);
+    print_packed(ROWSY_PACKED_TITLE);
     set_text_color(7);
-    print_packed_rows(ROWSY_PAIRS, ROWSY_PACKED_PAGE);
+    print_packed_rows(ROWSY_PACKED_PAGE);
     end_program(STATUS_USAGE);
 }

@@ -115,13 +115,14 @@ TEST(text_wraps_past_the_last_column_and_scrolls_below_the_last_row) {
     }
 }
 
+// A pair table of this test's own: 80h "ab", 81h "abc", 82h two blanks, 83h four.
+extern const uint8_t PACKED_TEXT_PAIRS[] = {'a', 'b', 0x80, 'c', ' ', ' ', 0x82, 0x82};
+
 TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
-    // 80h: "ab", 81h: "abc", 82h: two blanks, 83h: four.
-    static const uint8_t pairs[] = {'a', 'b', 0x80, 'c', ' ', ' ', 0x82, 0x82};
     static const uint8_t text[] = {0x81, 0x83, 0x81, 'd', 0, 'z'};
     start(Adapter::VGA);
     move_cursor(3, 2);
-    print_packed(pairs, text);
+    print_packed(text);
     CHECK_EQ(std::string("  abc    abcd"), row_text(2));
     CHECK_EQ(13, pc.cursor_column);
     CHECK_EQ(1, pc.cursor_row);
@@ -129,7 +130,7 @@ TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
     static const uint8_t rows[] = {4, 'x', 0x80, 0, 2, 0x83, 0x81, 0, 0, 9, 'z', 0};
     start(Adapter::VGA);
     set_text_color(14);
-    print_packed_rows(pairs, rows);
+    print_packed_rows(rows);
     CHECK_EQ(std::string("    abc"), row_text(2));
     CHECK_EQ(std::string("xab"), row_text(4));
     CHECK_EQ(std::string(), row_text(9));  // past the list's end

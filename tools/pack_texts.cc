@@ -32,7 +32,6 @@ struct Text {
 
 struct Program {
     const char* name;
-    const char* pairs_name;
     std::vector<Text> texts;
 };
 
@@ -40,11 +39,11 @@ static std::string rows_of(const char* list, size_t size) { return std::string(l
 
 static const std::vector<Program>& programs() {
     static const std::vector<Program> all = {
-        {"dateflip", "DATEFLIP_PAIRS",
+        {"dateflip",
          {{"DATEFLIP_PACKED_TITLE", dateflip_help::TITLE, false},
           {"DATEFLIP_PACKED_PAGE_1", rows_of(dateflip_help::PAGE_1, sizeof dateflip_help::PAGE_1), true},
           {"DATEFLIP_PACKED_PAGE_2", rows_of(dateflip_help::PAGE_2, sizeof dateflip_help::PAGE_2), true}}},
-        {"rowsy", "ROWSY_PAIRS",
+        {"rowsy",
          {{"ROWSY_PACKED_TITLE", rowsy_help::TITLE, false},
           {"ROWSY_PACKED_PAGE", rows_of(rowsy_help::PAGE, sizeof rowsy_help::PAGE), true}}},
     };
@@ -147,7 +146,8 @@ int main(int argc, char** argv) {
         if (row < 0 || row >= FIRST_CODE) fail("a row number out of range");
         Symbols s;
         for (unsigned char c : text) {
-            if (c == 0 || c >= FIRST_CODE) fail("a byte that is no plain ASCII in \"" + text + "\"");
+            // The console draws each byte as its glyph: no control bytes.
+            if (c < ' ' || c >= FIRST_CODE) fail("a byte that is no printable ASCII in \"" + text + "\"");
             s.push_back(c);
         }
         texts.push_back(s);
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
                       "/help_texts.h.\n#include <stdint.h>\n\n";
     std::vector<int> pair_bytes;
     for (const Pair& pair : table) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
-    out += "extern const uint8_t " + std::string(program->pairs_name) + "[] = {" + c_bytes(pair_bytes) + "\n};\n";
+    out += "extern const uint8_t PACKED_TEXT_PAIRS[] = {" + c_bytes(pair_bytes) + "\n};\n";
     for (size_t t = 0; t < program->texts.size(); ++t) {
         std::vector<int> bytes;
         for (size_t i = first_piece[t]; i < first_piece[t + 1]; ++i) {
