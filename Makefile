@@ -25,7 +25,7 @@ DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/
 ROWSY := rowsy/run.cc rowsy/help.cc
 PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc
-DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
 # ---- Packed texts: the help pages, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
@@ -60,18 +60,25 @@ DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--g
 OBJCOPY ?= objcopy
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
 DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START))
+# Each program's start-up (dos/start.S) names it in its refusal on an old CPU.
+start_object = $(DOS)/obj/start/$(1).o
 # ROWSY's start-up tells only whether any argument was given: it reads none.
-DATEFLIP_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc $(DATEFLIP))
-ROWSY_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
+DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) $(call dos_objects,dos/arguments.cc $(DATEFLIP))
+ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
-$(DOS)/obj/%.S.o: %.S
-	$(say) AS16 $<
+$(DOS)/obj/start/%.o: dos/start.S
+	$(say) AS16 "$< ($*)"
 	@mkdir -p $(dir $@)
-	$(Q)$(CXX) -m16 -c $< -o $@
+	$(Q)$(CXX) -m16 -DPROGRAM_NAME=$* -c $< -o $@
+# A start-up whose CPU check a 386 fails as a 286 would, for the tests.
+$(DOS)/obj/start/%-ON-286.o: dos/start.S
+	$(say) AS16 "$< ($* as on a 286)"
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -m16 -DPROGRAM_NAME=$* -DFLAGS_PROBE=0 -c $< -o $@
 
 $(DOS)/DATEFLIP.elf: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
 	$(say) LINK $@
@@ -90,14 +97,24 @@ HELPERS := setdate scrprep scrdump lasterr
 upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
 define helper_rule
-$(DOS)/helpers/$(call upper,$(1)).elf: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
+$(DOS)/helpers/$(call upper,$(1)).elf: $(call start_object,$(call upper,$(1))) $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
 	$$(say) LINK $$@
 	@mkdir -p $$(dir $$@)
 	$$(Q)$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
 endef
 $(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
+# The programs as an 8086 or 286 would run them: their refusal, tested in DOSBox.
+OLD_CPU_EXES := $(DOS)/helpers/OLDFLIP.EXE $(DOS)/helpers/OLDROWSY.EXE
+$(DOS)/helpers/OLDFLIP.elf: $(call start_object,DATEFLIP-ON-286) $(filter-out $(call start_object,DATEFLIP),$(DATEFLIP_DOS_OBJECTS)) dos/dos.ld
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
+$(DOS)/helpers/OLDROWSY.elf: $(call start_object,ROWSY-ON-286) $(filter-out $(call start_object,ROWSY),$(ROWSY_DOS_OBJECTS)) dos/dos.ld
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
 
-dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES)
+dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host

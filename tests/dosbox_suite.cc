@@ -64,7 +64,8 @@ static void prepare(Session& session, const std::string& scratch) {
     make_dir(session.drive_c + "/BIN");
     make_dir(session.drive_c + "/RES");
     for (const char* program : {"DATEFLIP.EXE", "ROWSY.EXE", "helpers/SETDATE.EXE", "helpers/SCRPREP.EXE",
-                                "helpers/SCRDUMP.EXE", "helpers/LASTERR.EXE"}) {
+                                "helpers/SCRDUMP.EXE", "helpers/LASTERR.EXE", "helpers/OLDFLIP.EXE",
+                                "helpers/OLDROWSY.EXE"}) {
         std::string name = std::strrchr(program, '/') ? std::strrchr(program, '/') + 1 : program;
         write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }

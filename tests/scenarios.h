@@ -25,6 +25,7 @@ enum class Outcome {
     HELP_PAGES,  // DATEFLIP: page 2 left standing after a key
     ROWSY_HELP,  // ROWSY: its help page on the start-up background
     TOGGLED,     // ROWSY ran its toggle (or found nothing to do)
+    REFUSED,     // a CPU before the 386: the refusal through DOS, and nothing else
 };
 
 const int UNCHECKED = -1;
@@ -65,6 +66,7 @@ struct Scenario {
     int runs = 1;
     Outcome outcome = Outcome::COMPLETED;
     std::string warning = "";
+    std::string refusal = "";  // its line, as written to standard output
     // The board afterwards: as it was, but for `target` now holding the
     // board's file named `copied`, when one is.
     const char* copied = nullptr;
