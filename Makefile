@@ -93,7 +93,7 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
 HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
-HELPERS := setdate scrprep scrdump lasterr
+HELPERS := setdate scrprep scrdump lasterr memfree
 upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
 define helper_rule

@@ -18,7 +18,7 @@ SECTIONS
         SHORT(__extra_paragraphs)                       /* minimum allocation */
         SHORT(__extra_paragraphs)                       /* maximum allocation */
         SHORT(0xFFF0)                                   /* SS */
-        SHORT(0xFFFE)                                   /* SP: the top of the segment */
+        SHORT(__stack_top)                              /* SP */
         SHORT(0)                                        /* checksum */
         SHORT(0x0100)                                   /* IP */
         SHORT(0xFFF0)                                   /* CS */
@@ -40,7 +40,16 @@ SECTIONS
         __bss_end = .;
     }
     __file_size = 32 + __image_end - 0x100;
-    /* The rest of the 64 KB segment: data, then the stack. */
-    __extra_paragraphs = (0x10000 - __image_end + 15) / 16;
+    /* The stack follows the data. The deepest call path of either program
+       takes under 150 bytes (-fcallgraph-info=su at the link gives each
+       frame; the pairs of packed texts nest 7 calls deep at most, a decimal
+       5); the rest is for the BIOS, DOS and interrupt handlers that run on
+       it. */
+    STACK_SIZE = 1024;
+    __stack_top = ALIGN(__bss_end, 2) + STACK_SIZE;
+    ASSERT(__stack_top <= 0xFFFE, "data and stack do not fit in the segment")
+    /* DOS gives the program just what it uses besides its image, so that it
+       loads where little memory is free and leaves the rest to others. */
+    __extra_paragraphs = (__stack_top - __image_end + 15) / 16;
     /DISCARD/ : { *(.comment) *(.note*) *(.eh_frame*) *(.debug*) }
 }

@@ -208,6 +208,18 @@ const std::vector<Scenario>& scenarios() {
          .runs = 2, .outcome = O::TOGGLED,
          .mode = {.rows = 43, .row_byte = 42, .bios_mode = 7, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0}},
 
+        // Each program asks DOS for the memory it uses and no more, so that it runs where
+        // little is free: DATEFLIP with 12 KB, ROWSY with 4 KB.
+        {.name = "DATEFLIP with 12 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {GENERAL, OLD_TARGET}, .free_kb = 12, .copied = "GENERAL.DF"},
+        {.name = "DATEFLIP help with 12 KB free", .command = "DATEFLIP", .machines = ON_VGA, .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .keys = "\r", .free_kb = 12, .outcome = O::HELP_PAGES},
+        {.name = "ROWSY with 4 KB free", .command = "ROWSY", .machines = ON_VGA, .runs_on = DOS_ONLY, .free_kb = 4,
+         .outcome = O::TOGGLED,
+         .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7, .alternate_print_screen = 1}},
+        {.name = "ROWSY help with 4 KB free", .command = "ROWSY /?", .runs_on = DOS_ONLY, .free_kb = 4,
+         .outcome = O::ROWSY_HELP},
+
         // On an 8086 or 286 each program says so through DOS, changes nothing and ends
         // with 2. DOSBox has no such CPU: OLDFLIP and OLDROWSY are the programs built with
         // a CPU check that a 386 fails as a 286 does.
@@ -501,4 +513,8 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     }
     check_files(board_after(s), o.files);
     if (s.full_drive) check_files(s.drive_d, o.drive_d_files);
+    if (s.free_kb) {
+        CHECK(o.free_bytes > 0);
+        CHECK(o.free_bytes <= s.free_kb * 1024);
+    }
 }

@@ -63,6 +63,9 @@ struct Scenario {
     // DOS commands around the run, with %DIR% as in the command (DOSBox only).
     const char* setup = nullptr;
     const char* cleanup = nullptr;
+    // DOSBox only: the run with no more than this much memory free, LOADFIX
+    // holding the rest until the run's status is taken.
+    int free_kb = 0;
     int runs = 1;
     Outcome outcome = Outcome::COMPLETED;
     std::string warning = "";
@@ -89,6 +92,7 @@ struct Observed {
     std::string dump;    // SCRDUMP's file after the last run
     int rows_before;     // rows shown before the first run, from a dump then
     int alternate_print_screen = UNCHECKED;  // where it can be seen
+    int free_bytes = UNCHECKED;  // memory a program could have, just before the run
 };
 
 // The screen of a dump, and whether a dump of that many bytes is whole.
