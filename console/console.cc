@@ -21,26 +21,25 @@ static bool colour_text(uint8_t bios_mode) { return bios_mode <= MODE_COLOR_80; 
 // The mode reading of the start-up: a colour text mode on an EGA or VGA whose
 // row byte is not 24 is tall, and BIOS mode 3 then is the tall mode. A CGA or
 // MDA keeps no row byte; only the EGA check keeps us off it.
-static uint16_t read_mode(uint8_t* columns, bool* tall) {
-    uint8_t mode = video_read_mode(columns);
-    *tall = colour_text(mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
-    return mode == MODE_COLOR_80 && *tall ? MODE_TALL_80 : mode;
+static bool startup_tall(uint8_t bios_mode) {
+    return colour_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
 }
 
-// Rows, width and display memory from a mode and its columns. The window
-// always spans the whole screen, so it follows from these.
-static void take_screen_state(uint16_t mode, uint8_t columns, bool tall) {
-    console.mode = mode;
+static uint16_t mode_of(uint8_t bios_mode, bool tall) {
+    return bios_mode == MODE_COLOR_80 && tall ? MODE_TALL_80 : bios_mode;
+}
+
+// Mode, rows and display memory from a BIOS mode whose columns the console
+// has read. The window always spans the whole screen, so it follows from these.
+static void take_screen_state(uint8_t bios_mode, bool tall) {
+    console.mode = mode_of(bios_mode, tall);
     console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
-    console.columns = columns;
-    console.segment = text_segment(static_cast<uint8_t>(mode));
+    console.segment = text_segment(bios_mode);
 }
 
 void console_start() {
-    uint8_t columns;
-    bool tall;
-    uint16_t mode = read_mode(&columns, &tall);
-    take_screen_state(mode, columns, tall);
+    uint8_t bios_mode = video_read_mode(&console.columns);
+    take_screen_state(bios_mode, startup_tall(bios_mode));
     console.startup_attribute = video_read_attribute() & ~BLINK;
     console.current_attribute = console.startup_attribute;
 }
@@ -180,20 +179,19 @@ static void standard_switch(uint8_t bios_mode) {
 }
 
 void set_text_mode(uint16_t mode) {
-    uint8_t columns;
-    bool tall;
+    uint8_t bios_mode = video_read_mode(&console.columns);
+    bool tall = startup_tall(bios_mode);
     // A colour text mode is in force only with its 25 rows.
-    if (read_mode(&columns, &tall) != mode || (mode != MODE_TALL_80 && tall)) {
+    if (mode_of(bios_mode, tall) != mode || (mode != MODE_TALL_80 && tall)) {
         if (mode == MODE_TALL_80) tall_switch();
         else if (colour_text(static_cast<uint8_t>(mode))) standard_switch(static_cast<uint8_t>(mode));
         else video_set_mode(static_cast<uint8_t>(mode));
         // Read again, since the adapter may not have done all that was asked.
         // This reading asks the row byte alone, as a signed byte: above 24
         // rows in a colour text mode is tall, in BIOS mode 3 the tall mode.
-        uint8_t bios_mode = video_read_mode(&columns);
+        bios_mode = video_read_mode(&console.columns);
         tall = colour_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
-        mode = bios_mode == MODE_COLOR_80 && tall ? MODE_TALL_80 : bios_mode;
     }
-    take_screen_state(mode, columns, tall);
+    take_screen_state(bios_mode, tall);
     console.current_attribute = console.startup_attribute;
 }

@@ -1,9 +1,7 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-char dated_name[DATE_NAME_SIZE];
-char annual_name[DATE_NAME_SIZE];
-char fallback_name[sizeof "GENERAL.DF"];
+char candidate_names[CANDIDATE_COUNT][DATE_NAME_SIZE];
 
 static char* append(char* end, const char* text) {
     while (*text) *end++ = *text++;
@@ -30,8 +28,8 @@ static char* put_month_day(char* out, Date today) { return put_two_digits(put_tw
 
 void compose_date_names() {
     // The fallback never changes; it is filled here rather than carried in the image.
-    append(fallback_name, "GENERAL.DF");
+    append(candidate_names[2], "GENERAL.DF");
     Date today = read_today();
-    append(put_decimal(put_month_day(dated_name, today), today.year), ".DF");
-    append(put_month_day(annual_name, today), "DISP.DF");
+    append(put_decimal(put_month_day(candidate_names[0], today), today.year), ".DF");
+    append(put_month_day(candidate_names[1], today), "DISP.DF");
 }

@@ -10,9 +10,10 @@ const uint16_t COPY_BLOCK_SIZE = 4096;
 const uint16_t DATE_NAME_SIZE = sizeof "0255" "0255" "65535" "DISP.DF";
 
 extern char target_name[NAME_SIZE];
-extern char dated_name[DATE_NAME_SIZE];
-extern char annual_name[DATE_NAME_SIZE];
-extern char fallback_name[sizeof "GENERAL.DF"];  // from the start of the run
+// The display files looked for, in this order: this day of this year
+// (MMDDYYYY.DF), this day of every year (MMDDDISP.DF), and GENERAL.DF.
+const uint8_t CANDIDATE_COUNT = 3;
+extern char candidate_names[CANDIDATE_COUNT][DATE_NAME_SIZE];
 extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
 [[noreturn]] void run_dateflip(int count, char** arguments);

@@ -20,11 +20,10 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
 // Opens the first candidate that is there, noting each miss on its row.
 static int16_t open_source(char** source_name) {
     static char missed[] = "Error n";  // n: the candidate's number
-    char* const candidates[] = {dated_name, annual_name, fallback_name};
-    for (uint8_t i = 0; i < 3; ++i) {
-        int16_t handle = file_open_read(candidates[i]);
+    for (uint8_t i = 0; i < CANDIDATE_COUNT; ++i) {
+        int16_t handle = file_open_read(candidate_names[i]);
         if (handle >= 0) {
-            *source_name = candidates[i];
+            *source_name = candidate_names[i];
             return handle;
         }
         move_cursor(1, i + 2);

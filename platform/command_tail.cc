@@ -2,28 +2,23 @@
 
 // Each blank, tab or quote that ends a word becomes a zero, and one zero
 // only: storage[0] stays zero, so that out[-1] is zero where no word is
-// being collected, and an empty word, as from "", is no argument.
+// being collected, and an empty word, as from "", is no argument. The
+// words end with two zeros (or three).
 void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE]) {
     if (length > COMMAND_TAIL_SIZE) length = COMMAND_TAIL_SIZE;
     const char* end = tail + length;
     storage[0] = 0;
     char* out = storage + 1;
     bool quoted = false;
-    for (const char* p = tail;;) {
-        char c = p < end ? *p++ : 0;
-        if (c == '\r') c = 0;
-        bool last = c == 0;
-        if (c == '\\' && p < end && *p == '"') c = *p++;  // a literal quote
+    for (const char* p = tail; p < end && *p && *p != '\r'; ++p) {
+        char c = *p;
+        if (c == '\\' && p + 1 < end && p[1] == '"') c = *++p;  // a literal quote
         else if (c == '"') quoted = !quoted, c = 0;
         else if (!quoted && (c == ' ' || c == '\t')) c = 0;
-        if (c) {
-            *out++ = c;
-        } else if (out[-1]) {
-            *out++ = 0;
-        }
-        if (last) break;
+        if (c || out[-1]) *out++ = c;
     }
-    *out = 0;
+    out[0] = 0;
+    out[1] = 0;
 }
 
 int list_words(char (&storage)[ARGUMENT_STORAGE_SIZE], char* (&arguments)[MAX_ARGUMENTS]) {

@@ -151,9 +151,9 @@ TEST(date_names_follow_the_clock) {
         power_on(Adapter::VGA);
         machine().today = c.today;
         compose_date_names();
-        CHECK_EQ(std::string(c.dated), std::string(dated_name));
-        CHECK_EQ(std::string(c.annual), std::string(annual_name));
-        CHECK_EQ(std::string("GENERAL.DF"), std::string(fallback_name));
+        CHECK_EQ(std::string(c.dated), std::string(candidate_names[0]));
+        CHECK_EQ(std::string(c.annual), std::string(candidate_names[1]));
+        CHECK_EQ(std::string("GENERAL.DF"), std::string(candidate_names[2]));
     }
 }
 
