@@ -4,8 +4,11 @@
 #include "calls.h"
 
 // Each call loads its function number inside the asm, where a byte move
-// does; the carry flag says a call failed, and its result is then -1.
+// does. The carry flag says a call failed, and its result is then -1: made
+// by the compiler from the flag, or for the opens, whose every caller tests
+// the handle, by the asm, which comes out shorter there.
 static int16_t result(bool failed, int16_t ax) { return failed ? -1 : ax; }
+#define CARRY_MEANS_MINUS_ONE "\n\tjnc 1f\n\tmovw $-1, %%ax\n1:"
 
 Date read_today() {
     uint16_t ax, cx, dx;
@@ -15,9 +18,8 @@ Date read_today() {
 
 int16_t dos_open(const char* name, uint8_t access) {
     int16_t ax = access;
-    bool failed;
-    asm volatile("movb $0x3D, %%ah\n\tint $0x21" : "+a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
-    return result(failed, ax);
+    asm volatile("movb $0x3D, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE : "+a"(ax) : "d"(name) : "cc", "memory");
+    return ax;
 }
 
 int16_t file_open_read(char* name) { return dos_open(name, OPEN_READ); }  // ATTRIB +R files too
@@ -85,12 +87,11 @@ void dos_set_attributes(const char* name, uint8_t attributes) {
 
 int16_t dos_create_unique(char* path) {
     int16_t ax;
-    bool failed;
-    asm volatile("movb $0x5A, %%ah\n\txorw %%cx, %%cx\n\tint $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
+    asm volatile("movb $0x5A, %%ah\n\txorw %%cx, %%cx\n\tint $0x21" CARRY_MEANS_MINUS_ONE
+                 : "=a"(ax)
                  : "d"(path)
-                 : "cx", "memory");
-    return result(failed, ax);
+                 : "cx", "cc", "memory");
+    return ax;
 }
 
 bool dos_delete(const char* name) {
