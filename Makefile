@@ -27,20 +27,20 @@ PCSIM := pcsim/adapter.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
-# ---- Packed texts: the help pages, packed by a host tool at build time ----
+# ---- Packed texts: the screens' texts, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
 GEN := build/gen
 PACK_TEXTS := $(GEN)/pack_texts
-$(PACK_TEXTS): tools/pack_texts.cc dateflip/help_texts.h rowsy/help_texts.h
+$(PACK_TEXTS): tools/pack_texts.cc dateflip/texts.h rowsy/texts.h
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
-.PRECIOUS: $(GEN)/%_help.cc
-$(GEN)/%_help.cc: $(PACK_TEXTS)
+.PRECIOUS: $(GEN)/%_texts.cc
+$(GEN)/%_texts.cc: $(PACK_TEXTS)
 	$(say) PACK $@
 	$(Q)$(PACK_TEXTS) $* $@
-DATEFLIP += $(GEN)/dateflip_help.cc
-ROWSY += $(GEN)/rowsy_help.cc
+DATEFLIP += $(GEN)/dateflip_texts.cc
+ROWSY += $(GEN)/rowsy_texts.cc
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
 DOS := build/dos

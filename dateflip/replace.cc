@@ -8,7 +8,7 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
     clear_screen();
     set_text_color(15);
     move_cursor(1, 2);
-    console_print("WARNING! Could NOT ");
+    print_packed(DATEFLIP_PACKED_WARNING);
     console_print(what, name);
     set_text_color(7);
     pause_ms(5);

@@ -22,7 +22,7 @@ char target_name[NAME_SIZE];
     set_text_color(9);
     clear_screen();
     move_cursor(1, 2);
-    console_print("COMPLETE!  The files have been processed.");
+    print_packed(DATEFLIP_PACKED_COMPLETE);
     set_text_color(7);
     pause_ms(2000);
     show_closing_hint();

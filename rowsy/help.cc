@@ -2,7 +2,7 @@
 #include "../platform/platform.h"
 #include "rowsy.h"
 
-// Packed at build time from rowsy/help_texts.h.
+// Packed at build time from rowsy/texts.h.
 extern const uint8_t ROWSY_PACKED_TITLE[], ROWSY_PACKED_PAGE[];
 
 // Drawn on the start-up background; no key is awaited and the mode is left alone.

@@ -1,4 +1,4 @@
-// Packs a program's help texts at build time by recursive byte-pair coding:
+// Packs a program's screen texts at build time by recursive byte-pair coding:
 // the most frequent pair of neighbouring symbols becomes a new code, again
 // and again, while a code saves bytes and codes are left (80h to FFh). Each
 // code's pair is two bytes of the table it writes; the console unpacks the
@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "../dateflip/help_texts.h"
-#include "../rowsy/help_texts.h"
+#include "../dateflip/texts.h"
+#include "../rowsy/texts.h"
 
 const int FIRST_CODE = 0x80, CODE_COUNT = 128;
 // A code costs its two bytes of table and saves one byte where it stands.
@@ -40,12 +40,14 @@ static std::string rows_of(const char* list, size_t size) { return std::string(l
 static const std::vector<Program>& programs() {
     static const std::vector<Program> all = {
         {"dateflip",
-         {{"DATEFLIP_PACKED_TITLE", dateflip_help::TITLE, false},
-          {"DATEFLIP_PACKED_PAGE_1", rows_of(dateflip_help::PAGE_1, sizeof dateflip_help::PAGE_1), true},
-          {"DATEFLIP_PACKED_PAGE_2", rows_of(dateflip_help::PAGE_2, sizeof dateflip_help::PAGE_2), true}}},
+         {{"DATEFLIP_PACKED_COMPLETE", dateflip_texts::COMPLETE, false},
+          {"DATEFLIP_PACKED_WARNING", dateflip_texts::WARNING, false},
+          {"DATEFLIP_PACKED_TITLE", dateflip_texts::TITLE, false},
+          {"DATEFLIP_PACKED_PAGE_1", rows_of(dateflip_texts::PAGE_1, sizeof dateflip_texts::PAGE_1), true},
+          {"DATEFLIP_PACKED_PAGE_2", rows_of(dateflip_texts::PAGE_2, sizeof dateflip_texts::PAGE_2), true}}},
         {"rowsy",
-         {{"ROWSY_PACKED_TITLE", rowsy_help::TITLE, false},
-          {"ROWSY_PACKED_PAGE", rows_of(rowsy_help::PAGE, sizeof rowsy_help::PAGE), true}}},
+         {{"ROWSY_PACKED_TITLE", rowsy_texts::TITLE, false},
+          {"ROWSY_PACKED_PAGE", rows_of(rowsy_texts::PAGE, sizeof rowsy_texts::PAGE), true}}},
     };
     return all;
 }
@@ -172,7 +174,7 @@ int main(int argc, char** argv) {
     }
 
     std::string out = std::string("// Made at build time by tools/pack_texts.cc from ") + program->name +
-                      "/help_texts.h.\n#include <stdint.h>\n\n";
+                      "/texts.h.\n#include <stdint.h>\n\n";
     std::vector<int> pair_bytes;
     for (const Pair& pair : table) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
     out += "extern const uint8_t PACKED_TEXT_PAIRS[] = {" + c_bytes(pair_bytes) + "\n};\n";

@@ -1,8 +1,11 @@
-// DATEFLIP's help texts as they are shown. The build packs them
-// (tools/pack_texts.cc) into the data that dateflip/help.cc prints.
+// DATEFLIP's screen texts as they are shown. The build packs them
+// (tools/pack_texts.cc) into the data that the program prints.
 #pragma once
 
-namespace dateflip_help {
+namespace dateflip_texts {
+
+const char COMPLETE[] = "COMPLETE!  The files have been processed.";
+const char WARNING[] = "WARNING! Could NOT ";  // and what could not be done
 
 const char TITLE[] = "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick";
 
@@ -46,4 +49,4 @@ const char PAGE_2[] =
     "\x15" "Millbrook Falls, OH 43999" "\0"
     "\x16" "Internet: morwen@tarnwick.example.org" "\0";
 
-}  // namespace dateflip_help
+}  // namespace dateflip_texts

@@ -1,8 +1,8 @@
-// ROWSY's help texts as they are shown. The build packs them
+// ROWSY's screen texts as they are shown. The build packs them
 // (tools/pack_texts.cc) into the data that rowsy/help.cc prints.
 #pragma once
 
-namespace rowsy_help {
+namespace rowsy_texts {
 
 const char TITLE[] = "Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick";
 
@@ -24,4 +24,4 @@ const char PAGE[] =
     "\x12" "Internet: morwen@tarnwick.example.org" "\0"
     "\x13" " " "\0";
 
-}  // namespace rowsy_help
+}  // namespace rowsy_texts
