@@ -71,12 +71,16 @@ static void next_row() {
     cursor_row = console.rows - 1;
 }
 
+static void new_line() {
+    cursor_column = 0;
+    next_row();
+}
+
 static void put_glyph(uint8_t c) {
     text_cell_write(console.segment, cursor_row * console.columns + cursor_column,
                     c | console.current_attribute << 8);
     if (++cursor_column < console.columns) return;
-    cursor_column = 0;
-    next_row();
+    new_line();
 }
 
 static void put_byte(uint8_t c) {
@@ -107,29 +111,19 @@ void console_print(const char* format, const char* text) {
     video_set_cursor(cursor_row, cursor_column);
 }
 
-// Packed texts hold no control bytes (tools/pack_texts.cc refuses them).
+// Packed texts hold no control bytes but "\n" (tools/pack_texts.cc refuses them).
 static void put_packed(uint8_t code) {
+    if (code == '\n') return new_line();
     if (code < 0x80) return put_glyph(code);
     const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code - 0x80);
     put_packed(pair[0]);
     put_packed(pair[1]);
 }
 
-// Returns the byte after the text's zero.
-static const uint8_t* put_packed_text(const uint8_t* text) {
+void print_packed(const uint8_t* text) {
     video_read_cursor(&cursor_row, &cursor_column);
     while (*text) put_packed(*text++);
     video_set_cursor(cursor_row, cursor_column);
-    return text + 1;
-}
-
-void print_packed(const uint8_t* text) { put_packed_text(text); }
-
-void print_packed_rows(const uint8_t* rows) {
-    while (uint8_t row = *rows++) {
-        move_cursor(1, row);
-        rows = put_packed_text(rows);
-    }
 }
 
 uint8_t read_key() { return key_read(); }

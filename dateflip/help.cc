@@ -6,14 +6,14 @@
 extern const uint8_t DATEFLIP_PACKED_TITLE[], DATEFLIP_PACKED_PAGE_1[], DATEFLIP_PACKED_PAGE_2[];
 
 // A cleared black page with the title in light blue and its rows in light grey.
-static void show_page(const uint8_t* rows) {
+static void show_page(const uint8_t* page) {
     set_text_color(9);
     set_text_background(0);
     clear_screen();
     move_cursor(1, 1);
     print_packed(DATEFLIP_PACKED_TITLE);
     set_text_color(7);
-    print_packed_rows(rows);
+    print_packed(page);
 }
 
 [[noreturn]] void show_help_pages() {

@@ -12,6 +12,6 @@ extern const uint8_t ROWSY_PACKED_TITLE[], ROWSY_PACKED_PAGE[];
     move_cursor(1, 1);
     print_packed(ROWSY_PACKED_TITLE);
     set_text_color(7);
-    print_packed_rows(ROWSY_PACKED_PAGE);
+    print_packed(ROWSY_PACKED_PAGE);
     end_program(STATUS_USAGE);
 }

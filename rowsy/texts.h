@@ -6,22 +6,27 @@ namespace rowsy_texts {
 
 const char TITLE[] = "Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick";
 
-// The page's rows: its row number, its text and a zero; the zero that
-// ends the array ends the page. Row 19 is the single blank that leaves
-// the cursor at column 2.
+// The help page, from the title's row on: each "\n" begins the next row
+// at its first column. Row 19 is the single blank that leaves the cursor
+// at column 2.
 const char PAGE[] =
-    "\x03" "Usage: ROWSY                                       " "\0"
-    "\x05" "  Tarnwick Mode is a utility designed to toggle back and fourth between " "\0"
-    "\x06" "80 Columns x 25 Lines and 80 Columns x 50 lines - VGA mode               " "\0"
-    "\x07" "80 Columns x 25 Lines and 80 Columns x 43 lines - EGA mode               " "\0"
-    "\x09" "  As the name may have implied, ROWSY is one of the Tarnwick Utilities" "\0"
-    "\x0A" "What can I say, I had to call it something. Those utilities can be found" "\0"
-    "\x0B" "on The Tarnwick BBS  614-555-0142  2400-28.8" "\0"
-    "\x0D" "Call any night of the week to grab the whole Tarnwick set." "\0"
-    "\x0F" "Morwen Tarnwick" "\0"
-    "\x10" "1428 Lantern Hill Road" "\0"
-    "\x11" "Millbrook Falls, OH 43999" "\0"
-    "\x12" "Internet: morwen@tarnwick.example.org" "\0"
-    "\x13" " " "\0";
+    "\n"
+    "\nUsage: ROWSY                                       "
+    "\n"
+    "\n  Tarnwick Mode is a utility designed to toggle back and fourth between "
+    "\n80 Columns x 25 Lines and 80 Columns x 50 lines - VGA mode               "
+    "\n80 Columns x 25 Lines and 80 Columns x 43 lines - EGA mode               "
+    "\n"
+    "\n  As the name may have implied, ROWSY is one of the Tarnwick Utilities"
+    "\nWhat can I say, I had to call it something. Those utilities can be found"
+    "\non The Tarnwick BBS  614-555-0142  2400-28.8"
+    "\n"
+    "\nCall any night of the week to grab the whole Tarnwick set."
+    "\n"
+    "\nMorwen Tarnwick"
+    "\n1428 Lantern Hill Road"
+    "\nMillbrook Falls, OH 43999"
+    "\nInternet: morwen@tarnwick.example.org"
+    "\n ";
 
 }  // namespace rowsy_texts

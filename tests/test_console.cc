@@ -122,21 +122,28 @@ TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
     static const uint8_t text[] = {0x81, 0x83, 0x81, 'd', 0, 'z'};
     start(Adapter::VGA);
     move_cursor(3, 2);
+    set_text_color(14);
     print_packed(text);
     CHECK_EQ(std::string("  abc    abcd"), row_text(2));
+    CHECK_EQ(0x0E, int(attribute(3, 2)));
     CHECK_EQ(13, pc.cursor_column);
     CHECK_EQ(1, pc.cursor_row);
 
-    static const uint8_t rows[] = {4, 'x', 0x80, 0, 2, 0x83, 0x81, 0, 0, 9, 'z', 0};
+    // A new line begins the next row at its first column; at the last row it scrolls.
+    static const uint8_t rows[] = {'x', 0x80, '\n', '\n', 0x83, 0x81, 0};
     start(Adapter::VGA);
-    set_text_color(14);
-    print_packed_rows(rows);
-    CHECK_EQ(std::string("    abc"), row_text(2));
-    CHECK_EQ(std::string("xab"), row_text(4));
-    CHECK_EQ(std::string(), row_text(9));  // past the list's end
-    CHECK_EQ(0x0E, int(attribute(1, 4)));
+    move_cursor(5, 3);
+    print_packed(rows);
+    CHECK_EQ(std::string("    xab"), row_text(3));
+    CHECK_EQ(std::string(), row_text(4));
+    CHECK_EQ(std::string("    abc"), row_text(5));
     CHECK_EQ(7, pc.cursor_column);
-    CHECK_EQ(1, pc.cursor_row);
+    CHECK_EQ(4, pc.cursor_row);
+    move_cursor(1, 25);
+    print_packed(rows);
+    CHECK_EQ(std::string("xab"), row_text(23));
+    CHECK_EQ(std::string("    abc"), row_text(25));
+    CHECK_EQ(24, pc.cursor_row);
 }
 
 TEST(move_cursor_ignores_positions_off_the_screen) {

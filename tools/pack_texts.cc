@@ -2,8 +2,8 @@
 // the most frequent pair of neighbouring symbols becomes a new code, again
 // and again, while a code saves bytes and codes are left (80h to FFh). Each
 // code's pair is two bytes of the table it writes; the console unpacks the
-// texts as it prints them (print_packed, print_packed_rows), and this tool
-// unpacks everything it packed before it writes a byte.
+// texts as it prints them (print_packed), and this tool unpacks everything
+// it packed before it writes a byte.
 // Usage: pack_texts dateflip|rowsy OUTPUT.cc
 #include <cstdio>
 #include <cstdlib>
@@ -22,12 +22,9 @@ const int LEAST_WORTHWHILE_COUNT = 3;
 
 using Symbols = std::vector<int>;
 
-// One text to pack: plain, or a list of rows as print_packed_rows takes them
-// (row number, text, zero; a zero row number ends the list).
 struct Text {
-    const char* name;
-    std::string data;
-    bool rows;
+    const char* name;  // of the packed array
+    const char* data;
 };
 
 struct Program {
@@ -35,19 +32,15 @@ struct Program {
     std::vector<Text> texts;
 };
 
-static std::string rows_of(const char* list, size_t size) { return std::string(list, size); }
-
 static const std::vector<Program>& programs() {
     static const std::vector<Program> all = {
         {"dateflip",
-         {{"DATEFLIP_PACKED_COMPLETE", dateflip_texts::COMPLETE, false},
-          {"DATEFLIP_PACKED_WARNING", dateflip_texts::WARNING, false},
-          {"DATEFLIP_PACKED_TITLE", dateflip_texts::TITLE, false},
-          {"DATEFLIP_PACKED_PAGE_1", rows_of(dateflip_texts::PAGE_1, sizeof dateflip_texts::PAGE_1), true},
-          {"DATEFLIP_PACKED_PAGE_2", rows_of(dateflip_texts::PAGE_2, sizeof dateflip_texts::PAGE_2), true}}},
-        {"rowsy",
-         {{"ROWSY_PACKED_TITLE", rowsy_texts::TITLE, false},
-          {"ROWSY_PACKED_PAGE", rows_of(rowsy_texts::PAGE, sizeof rowsy_texts::PAGE), true}}},
+         {{"DATEFLIP_PACKED_COMPLETE", dateflip_texts::COMPLETE},
+          {"DATEFLIP_PACKED_WARNING", dateflip_texts::WARNING},
+          {"DATEFLIP_PACKED_TITLE", dateflip_texts::TITLE},
+          {"DATEFLIP_PACKED_PAGE_1", dateflip_texts::PAGE_1},
+          {"DATEFLIP_PACKED_PAGE_2", dateflip_texts::PAGE_2}}},
+        {"rowsy", {{"ROWSY_PACKED_TITLE", rowsy_texts::TITLE}, {"ROWSY_PACKED_PAGE", rowsy_texts::PAGE}}},
     };
     return all;
 }
@@ -55,22 +48,6 @@ static const std::vector<Program>& programs() {
 [[noreturn]] static void fail(const std::string& why) {
     std::fprintf(stderr, "pack_texts: %s\n", why.c_str());
     std::exit(1);
-}
-
-// The texts of one entry, with the row number of each (0 for a plain text).
-static std::vector<std::pair<int, std::string>> pieces_of(const Text& text) {
-    std::vector<std::pair<int, std::string>> pieces;
-    if (!text.rows) return {{0, text.data}};
-    size_t at = 0;
-    while (at < text.data.size() && text.data[at] != 0) {
-        int row = static_cast<unsigned char>(text.data[at++]);
-        size_t end = text.data.find('\0', at);
-        if (end == std::string::npos) fail(std::string(text.name) + ": a row without its zero");
-        pieces.push_back({row, text.data.substr(at, end - at)});
-        at = end + 1;
-    }
-    if (at + 1 != text.data.size()) fail(std::string(text.name) + ": bytes after the closing zero");
-    return pieces;
 }
 
 using Pair = std::pair<int, int>;
@@ -136,20 +113,14 @@ int main(int argc, char** argv) {
     if (!program) fail(std::string("no texts for ") + argv[1]);
 
     // Every text of the program, one symbol a byte.
-    std::vector<std::pair<int, std::string>> pieces;
-    std::vector<size_t> first_piece;  // of each entry
-    for (const Text& text : program->texts) {
-        first_piece.push_back(pieces.size());
-        for (const auto& piece : pieces_of(text)) pieces.push_back(piece);
-    }
-    first_piece.push_back(pieces.size());
     std::vector<Symbols> texts;
-    for (const auto& [row, text] : pieces) {
-        if (row < 0 || row >= FIRST_CODE) fail("a row number out of range");
+    for (const Text& text : program->texts) {
         Symbols s;
-        for (unsigned char c : text) {
-            // The console draws each byte as its glyph: no control bytes.
-            if (c < ' ' || c >= FIRST_CODE) fail("a byte that is no printable ASCII in \"" + text + "\"");
+        for (const char* p = text.data; *p; ++p) {
+            unsigned char c = *p;
+            // The console draws each byte as its glyph, but for the new line.
+            if ((c < ' ' && c != '\n') || c >= FIRST_CODE)
+                fail(std::string(text.name) + ": a byte that is no printable ASCII");
             s.push_back(c);
         }
         texts.push_back(s);
@@ -170,7 +141,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < texts.size(); ++i) {
         std::string back;
         for (int symbol : texts[i]) unpack(table, symbol, back);
-        if (back != pieces[i].second) fail("\"" + pieces[i].second + "\" does not unpack as it was");
+        if (back != program->texts[i].data) fail(std::string(program->texts[i].name) + " does not unpack as it was");
     }
 
     std::string out = std::string("// Made at build time by tools/pack_texts.cc from ") + program->name +
@@ -178,15 +149,10 @@ int main(int argc, char** argv) {
     std::vector<int> pair_bytes;
     for (const Pair& pair : table) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
     out += "extern const uint8_t PACKED_TEXT_PAIRS[] = {" + c_bytes(pair_bytes) + "\n};\n";
-    for (size_t t = 0; t < program->texts.size(); ++t) {
-        std::vector<int> bytes;
-        for (size_t i = first_piece[t]; i < first_piece[t + 1]; ++i) {
-            if (program->texts[t].rows) bytes.push_back(pieces[i].first);
-            bytes.insert(bytes.end(), texts[i].begin(), texts[i].end());
-            bytes.push_back(0);
-        }
-        if (program->texts[t].rows) bytes.push_back(0);
-        out += "extern const uint8_t " + std::string(program->texts[t].name) + "[] = {" + c_bytes(bytes) + "\n};\n";
+    for (size_t i = 0; i < texts.size(); ++i) {
+        std::vector<int> bytes = texts[i];
+        bytes.push_back(0);
+        out += "extern const uint8_t " + std::string(program->texts[i].name) + "[] = {" + c_bytes(bytes) + "\n};\n";
     }
 
     std::FILE* file = std::fopen(argv[2], "w");
