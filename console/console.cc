@@ -111,11 +111,11 @@ void console_print(const char* format, const char* text) {
     video_set_cursor(cursor_row, cursor_column);
 }
 
-// Packed texts hold no control bytes but "\n" (tools/pack_texts.cc refuses them).
+// Control bytes but "\n" are codes (tools/pack_texts.cc).
 static void put_packed(uint8_t code) {
     if (code == '\n') return new_line();
-    if (code < 0x80) return put_glyph(code);
-    const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code - 0x80);
+    if (code >= ' ' && code < 0x80) return put_glyph(code);
+    const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code ^ 0x80);
     put_packed(pair[0]);
     put_packed(pair[1]);
 }

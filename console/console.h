@@ -43,9 +43,9 @@ void move_cursor(uint8_t column, uint8_t row);  // from 1; off the screen: ignor
 void console_print(const char* format, const char* text = nullptr);
 // Texts packed at build time (tools/pack_texts.cc), printed at the cursor
 // as console_print prints a text without % or control bytes, but that a
-// "\n" begins the next row at its first column. A byte below 80h stands
-// for itself, a byte c from 80h on for the two at
-// PACKED_TEXT_PAIRS[2 * (c - 80h)], each of them a byte again. A text ends
+// "\n" begins the next row at its first column. A byte from 20h to 7Fh,
+// and "\n", stands for itself, any other byte c for the two at
+// PACKED_TEXT_PAIRS[2 * (c ^ 80h)], each of them a byte again. A text ends
 // at its zero.
 void print_packed(const uint8_t* text);
 // The pair table, which a program's packed texts bring with them.

@@ -1,6 +1,7 @@
 // Packs a program's screen texts at build time by recursive byte-pair coding:
 // the most frequent pair of neighbouring symbols becomes a new code, again
-// and again, while a code saves bytes and codes are left (80h to FFh). Each
+// and again, while a code saves bytes and codes are left (80h to FFh, then
+// the control bytes). Each
 // code's pair is two bytes of the table it writes; the console unpacks the
 // texts as it prints them (print_packed), and this tool unpacks everything
 // it packed before it writes a byte.
@@ -16,7 +17,17 @@
 #include "../dateflip/texts.h"
 #include "../rowsy/texts.h"
 
-const int FIRST_CODE = 0x80, CODE_COUNT = 128;
+// A byte from 20h to 7Fh, and the new line, stands for itself; every other
+// byte but the closing zero may be a code, whose pair is at index c ^ 80h.
+static bool is_literal(int c) { return (c >= ' ' && c < 0x80) || c == '\n'; }
+static int table_index(int code) { return code ^ 0x80; }
+static std::vector<int> codes() {
+    std::vector<int> all;
+    for (int c = 0x80; c <= 0xFF; ++c) all.push_back(c);
+    for (int c = 1; c < ' '; ++c)
+        if (!is_literal(c)) all.push_back(c);
+    return all;
+}
 // A code costs its two bytes of table and saves one byte where it stands.
 const int LEAST_WORTHWHILE_COUNT = 3;
 
@@ -86,13 +97,13 @@ static void replace_pair(std::vector<Symbols>& texts, Pair pair, int code) {
     }
 }
 
-static void unpack(const std::vector<Pair>& table, int symbol, std::string& out) {
-    if (symbol < FIRST_CODE) {
+static void unpack(const std::map<int, Pair>& table, int symbol, std::string& out) {
+    if (is_literal(symbol)) {
         out += static_cast<char>(symbol);
         return;
     }
-    unpack(table, table[symbol - FIRST_CODE].first, out);
-    unpack(table, table[symbol - FIRST_CODE].second, out);
+    unpack(table, table.at(symbol).first, out);
+    unpack(table, table.at(symbol).second, out);
 }
 
 static std::string c_bytes(const std::vector<int>& bytes) {
@@ -119,23 +130,22 @@ int main(int argc, char** argv) {
         for (const char* p = text.data; *p; ++p) {
             unsigned char c = *p;
             // The console draws each byte as its glyph, but for the new line.
-            if ((c < ' ' && c != '\n') || c >= FIRST_CODE)
-                fail(std::string(text.name) + ": a byte that is no printable ASCII");
+            if (!is_literal(c)) fail(std::string(text.name) + ": a byte that is no printable ASCII");
             s.push_back(c);
         }
         texts.push_back(s);
     }
 
-    std::vector<Pair> table;
-    while (table.size() < CODE_COUNT) {
+    std::map<int, Pair> table;  // by code
+    for (int code : codes()) {
         std::map<Pair, int> counts = pair_counts(texts);
         Pair best{};
         int best_count = 0;
         for (const auto& [pair, count] : counts)
             if (count > best_count) best = pair, best_count = count;
         if (best_count < LEAST_WORTHWHILE_COUNT) break;
-        replace_pair(texts, best, FIRST_CODE + int(table.size()));
-        table.push_back(best);
+        replace_pair(texts, best, code);
+        table[code] = best;
     }
 
     for (size_t i = 0; i < texts.size(); ++i) {
@@ -146,8 +156,14 @@ int main(int argc, char** argv) {
 
     std::string out = std::string("// Made at build time by tools/pack_texts.cc from ") + program->name +
                       "/texts.h.\n#include <stdint.h>\n\n";
+    // The pairs by index; where no code has an index (zero, the new line) the bytes are 0.
     std::vector<int> pair_bytes;
-    for (const Pair& pair : table) pair_bytes.insert(pair_bytes.end(), {pair.first, pair.second});
+    for (const auto& [code, pair] : table) {
+        size_t at = 2 * size_t(table_index(code));
+        if (pair_bytes.size() < at + 2) pair_bytes.resize(at + 2);
+        pair_bytes[at] = pair.first;
+        pair_bytes[at + 1] = pair.second;
+    }
     out += "extern const uint8_t PACKED_TEXT_PAIRS[] = {" + c_bytes(pair_bytes) + "\n};\n";
     for (size_t i = 0; i < texts.size(); ++i) {
         std::vector<int> bytes = texts[i];
