@@ -52,8 +52,14 @@ void set_text_background(uint8_t color) {
     console.current_attribute = (console.current_attribute & 0x8F) | ((color & 0x07) << 4);
 }
 
+// The whole screen up by `lines`, the rows uncovered in the current
+// attribute; 0 lines blanks it all.
+static void scroll_screen(uint8_t lines) {
+    video_scroll_up(lines, console.current_attribute, console.rows - 1, console.columns - 1);
+}
+
 void clear_screen() {
-    video_scroll_up(0, console.current_attribute, console.rows - 1, console.columns - 1);
+    scroll_screen(0);
     video_set_cursor(0, 0);
 }
 
@@ -67,7 +73,7 @@ static uint8_t cursor_row, cursor_column;
 
 static void next_row() {
     if (++cursor_row < console.rows) return;
-    video_scroll_up(1, console.current_attribute, console.rows - 1, console.columns - 1);
+    scroll_screen(1);
     cursor_row = console.rows - 1;
 }
 
