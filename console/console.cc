@@ -6,7 +6,7 @@
 static struct {
     uint8_t current_attribute;
     uint8_t startup_attribute;
-    uint16_t mode;
+    uint8_t mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
     uint8_t columns;
     uint8_t rows;
     uint16_t segment;  // display memory of the current mode
@@ -25,15 +25,19 @@ static bool startup_tall(uint8_t bios_mode) {
     return colour_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
 }
 
-static uint16_t mode_of(uint8_t bios_mode, bool tall) {
+static uint8_t mode_of(uint8_t bios_mode, bool tall) {
     return bios_mode == MODE_COLOR_80 && tall ? MODE_TALL_80 : bios_mode;
 }
 
 // Mode, rows and display memory from a BIOS mode whose columns the console
 // has read. The window always spans the whole screen, so it follows from these.
 static void take_screen_state(uint8_t bios_mode, bool tall) {
-    console.mode = mode_of(bios_mode, tall);
-    console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
+    console.mode = bios_mode;
+    console.rows = 25;
+    if (tall) {
+        console.mode = mode_of(bios_mode, tall);
+        console.rows = bios_data_read(BDA_ROWS_MINUS_ONE) + 1;
+    }
     console.segment = text_segment(bios_mode);
 }
 
@@ -143,7 +147,7 @@ void query_text_info(TextInfo* info) {
     info->window_bottom = console.rows;
     info->current_attribute = console.current_attribute;
     info->startup_attribute = console.startup_attribute;
-    info->current_mode = static_cast<uint8_t>(console.mode);
+    info->current_mode = console.mode;
     info->screen_rows = console.rows;
     info->screen_width = console.columns;
     // The window is the whole screen, so window positions are screen positions.
