@@ -20,7 +20,6 @@ static void show_page(const uint8_t* page) {
     show_page(DATEFLIP_PACKED_PAGE_1);
     read_key();
     show_page(DATEFLIP_PACKED_PAGE_2);
-    set_text_color(7);
     move_cursor(1, 23);
     end_program(STATUS_USAGE);
 }

@@ -10,7 +10,6 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
     move_cursor(1, 2);
     print_packed(DATEFLIP_PACKED_WARNING);
     console_print(what, name);
-    set_text_color(7);
     pause_ms(5);
     end_program(STATUS_FAILED);
 }

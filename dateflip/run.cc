@@ -23,13 +23,11 @@ char target_name[NAME_SIZE];
     clear_screen();
     move_cursor(1, 2);
     print_packed(DATEFLIP_PACKED_COMPLETE);
-    set_text_color(7);
     pause_ms(2000);
     show_closing_hint();
 }
 
 [[noreturn]] void show_closing_hint() {
     stdout_write("\n\nType: DATEFLIP for help on this program.\n");
-    set_text_color(7);
     end_program(STATUS_DONE);
 }
