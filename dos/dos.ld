@@ -41,10 +41,10 @@ SECTIONS
     }
     __file_size = 32 + __image_end - 0x100;
     /* The stack follows the data. The deepest call path of either program
-       takes under 150 bytes (-fcallgraph-info=su at the link gives each
-       frame; the pairs of packed texts nest 7 calls deep at most, a decimal
-       5); the rest is for the BIOS, DOS and interrupt handlers that run on
-       it. */
+       takes under 150 bytes: -fcallgraph-info=su at the link gives each
+       frame, the unpacking of texts takes 8 bytes a level of pairs (at most
+       8, tools/pack_texts.cc), a decimal 12 a digit. The rest is for the
+       BIOS, DOS and the interrupt handlers that run on it. */
     STACK_SIZE = 1024;
     __stack_top = ALIGN(__bss_end, 2) + STACK_SIZE;
     ASSERT(__stack_top <= 0xFFFE, "data and stack do not fit in the segment")

@@ -8,6 +8,7 @@
 // Usage: pack_texts dateflip|rowsy OUTPUT.cc
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -30,6 +31,9 @@ static std::vector<int> codes() {
 }
 // A code costs its two bytes of table and saves one byte where it stands.
 const int LEAST_WORTHWHILE_COUNT = 3;
+// Pairs nest no deeper, so that the console's unpacking, a call a level,
+// stays within the stack that dos/dos.ld gives.
+const int MOST_NESTING = 8;
 
 using Symbols = std::vector<int>;
 
@@ -136,16 +140,20 @@ int main(int argc, char** argv) {
         texts.push_back(s);
     }
 
-    std::map<int, Pair> table;  // by code
+    std::map<int, Pair> table;   // by code
+    std::map<int, int> nesting;  // of each code; a byte is 0
+    auto nesting_of = [&](int symbol) { return is_literal(symbol) ? 0 : nesting[symbol]; };
     for (int code : codes()) {
         std::map<Pair, int> counts = pair_counts(texts);
         Pair best{};
         int best_count = 0;
         for (const auto& [pair, count] : counts)
-            if (count > best_count) best = pair, best_count = count;
+            if (count > best_count && std::max(nesting_of(pair.first), nesting_of(pair.second)) < MOST_NESTING)
+                best = pair, best_count = count;
         if (best_count < LEAST_WORTHWHILE_COUNT) break;
         replace_pair(texts, best, code);
         table[code] = best;
+        nesting[code] = 1 + std::max(nesting_of(best.first), nesting_of(best.second));
     }
 
     for (size_t i = 0; i < texts.size(); ++i) {
