@@ -46,8 +46,8 @@ ROWSY += $(GEN)/rowsy_texts.cc
 DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
 # and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
-# The tuning keeps byte registers and AND masks over movzx, each 32-bit here;
-# small functions stay calls.
+# The tuning keeps to byte registers and AND masks where a movzx would need
+# a 32-bit register and its prefix; small functions stay calls.
 DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
