@@ -63,7 +63,8 @@ DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START)
 # Each program's start-up (dos/start.S) names it in its refusal on an old CPU.
 start_object = $(DOS)/obj/start/$(1).o
 # ROWSY's start-up tells only whether any argument was given: it reads none.
-DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) $(call dos_objects,dos/arguments.cc $(DATEFLIP))
+DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
+                        $(call dos_objects,dos/arguments.cc $(DATEFLIP))
 ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
@@ -92,24 +93,26 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 .PRECIOUS: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
-HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
+HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc \
+                                                   tests/dos/helper.cc)
 HELPERS := setdate scrprep scrdump lasterr memfree
 upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
 define helper_rule
-$(DOS)/helpers/$(call upper,$(1)).elf: $(call start_object,$(call upper,$(1))) $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
+$(DOS)/helpers/$(call upper,$(1)).elf: $(call start_object,$(call upper,$(1))) $(HELPER_COMMON) \
+                                       $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
 	$$(say) LINK $$@
 	@mkdir -p $$(dir $$@)
 	$$(Q)$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
 endef
 $(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
-# The programs as an 8086 or 286 would run them: their refusal, tested in DOSBox.
+# The programs as an 8086 or 286 would run them, for their refusal in DOSBox:
+# each one's objects with the start-up whose CPU check a 386 fails.
 OLD_CPU_EXES := $(DOS)/helpers/OLDFLIP.EXE $(DOS)/helpers/OLDROWSY.EXE
-$(DOS)/helpers/OLDFLIP.elf: $(call start_object,DATEFLIP-ON-286) $(filter-out $(call start_object,DATEFLIP),$(DATEFLIP_DOS_OBJECTS)) dos/dos.ld
-	$(say) LINK $@
-	@mkdir -p $(dir $@)
-	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
-$(DOS)/helpers/OLDROWSY.elf: $(call start_object,ROWSY-ON-286) $(filter-out $(call start_object,ROWSY),$(ROWSY_DOS_OBJECTS)) dos/dos.ld
+on_286 = $(call start_object,$(1)-ON-286) $(filter-out $(call start_object,$(1)),$(2))
+$(DOS)/helpers/OLDFLIP.elf: $(call on_286,DATEFLIP,$(DATEFLIP_DOS_OBJECTS)) dos/dos.ld
+$(DOS)/helpers/OLDROWSY.elf: $(call on_286,ROWSY,$(ROWSY_DOS_OBJECTS)) dos/dos.ld
+$(OLD_CPU_EXES:.EXE=.elf):
 	$(say) LINK $@
 	@mkdir -p $(dir $@)
 	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)

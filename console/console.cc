@@ -72,7 +72,7 @@ void move_cursor(uint8_t column, uint8_t row) {
     video_set_cursor(row - 1, column - 1);
 }
 
-// The cursor while console_print writes, counted from 0.
+// The cursor while a text is printed, counted from 0.
 static uint8_t cursor_row, cursor_column;
 
 static void next_row() {

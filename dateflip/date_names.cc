@@ -24,7 +24,9 @@ static char* put_two_digits(char* out, uint8_t value) {
     return put_decimal(out, value);
 }
 
-static char* put_month_day(char* out, Date today) { return put_two_digits(put_two_digits(out, today.month), today.day); }
+static char* put_month_day(char* out, Date today) {
+    return put_two_digits(put_two_digits(out, today.month), today.day);
+}
 
 void compose_date_names() {
     // The fallback never changes; it is filled here rather than carried in the image.
