@@ -36,8 +36,9 @@ static std::string replace_all(std::string text, const std::string& from, const 
     return text;
 }
 
-// Memory that a program run from the suite's batch file could have, in whole
-// KB: so much less than it is what LOADFIX takes for a scenario's free_kb.
+// What a program started from the suite's batch file could have, in whole KB
+// (MEMFREE finds 633.7): LOADFIX takes this less a scenario's free_kb, and
+// MEMFREE's note shows that no more was left.
 const int FREE_UNDER_BATCH_KB = 633;
 
 struct Session {
@@ -157,14 +158,15 @@ static int check_results(const Session& session) {
                                                  session.root + "/dosbox.log)");
             continue;
         }
-        std::string status = read_file(res + ".RC"), memory = read_file(res + ".MEM");
+        std::string status = read_file(res + ".RC"), memory = read_file(res + ".MEM");  // paragraphs
         Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
                    .out = read_file(res + ".OUT"),
                    .files = board_files(session.drive_c + "/" + dir),
                    .drive_d_files = s.full_drive ? board_files(session.drive_d) : std::vector<BoardFile>{},
                    .dump = dump,
                    .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
-                   .free_bytes = memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED};
+                   .free_bytes =
+                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED};
         check_scenario(s, session.machine, o, true);
     }
     check_context("");
