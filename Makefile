@@ -21,7 +21,8 @@ endif
 PLATFORM := platform/command_tail.cc
 CONSOLE := console/console.cc
 START := console/start.cc
-DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc \
+            dateflip/version.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc posix/stdout.cc
@@ -29,52 +30,99 @@ PC_TEXT := platform/pc_text.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/system.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
                  posix/files.cc $(PC_TEXT)
-DOS_BACK_END := dos/start.S dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
+
+# ---- Packed texts: the screens' texts, packed by a host tool at build time ----
+# Both builds compile the same packed data, so the tests on Linux unpack it too.
+GEN := build/gen
+PACK_TEXTS := $(GEN)/pack_texts
+$(PACK_TEXTS): tools/pack_texts.cc dateflip/texts.h rowsy/texts.h
+	$(say) CXX $<
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
+.PRECIOUS: $(GEN)/%_texts.cc
+$(GEN)/%_texts.cc: $(PACK_TEXTS)
+	$(say) PACK $@
+	$(Q)$(PACK_TEXTS) $* $@
+DATEFLIP += $(GEN)/dateflip_texts.cc
+ROWSY += $(GEN)/rowsy_texts.cc
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
 DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
 # and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
-DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti \
+# The tuning keeps to byte registers and AND masks where a movzx would need
+# a 32-bit register and its prefix; small functions stay calls.
+DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
-             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto
-DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections
+             -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto \
+             -mtune-ctrl=partial_reg_stall,zero_extend_with_and -fno-inline-small-functions
+# Linked to ELF first, where the linker merges the tails of strings, then
+# copied out as the flat image. One flat segment is RWX and carries no build id.
+DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections \
+           -Wl,--no-warn-rwx-segments -Wl,--build-id=none
+OBJCOPY ?= objcopy
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
 DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START))
-DATEFLIP_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(DATEFLIP))
-ROWSY_DOS_OBJECTS := $(DOS_COMMON) $(call dos_objects,$(ROWSY))
+# Each program's start-up (dos/start.S) names it in its refusal on an old CPU.
+start_object = $(DOS)/obj/start/$(1).o
+# ROWSY's start-up tells only whether any argument was given: it reads none.
+DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
+                        $(call dos_objects,dos/arguments.cc $(DATEFLIP))
+ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
-$(DOS)/obj/%.S.o: %.S
-	$(say) AS16 $<
+$(DOS)/obj/start/%.o: dos/start.S
+	$(say) AS16 "$< ($*)"
 	@mkdir -p $(dir $@)
-	$(Q)$(CXX) -m16 -c $< -o $@
+	$(Q)$(CXX) -m16 -DPROGRAM_NAME=$* -c $< -o $@
+# A start-up whose CPU check a 386 fails as a 286 would, for the tests.
+$(DOS)/obj/start/%-ON-286.o: dos/start.S
+	$(say) AS16 "$< ($* as on a 286)"
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -m16 -DPROGRAM_NAME=$* -DFLAGS_PROBE=0 -c $< -o $@
 
-$(DOS)/DATEFLIP.EXE: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
+$(DOS)/DATEFLIP.elf: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
 	$(say) LINK $@
 	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
-$(DOS)/ROWSY.EXE: $(ROWSY_DOS_OBJECTS) dos/dos.ld
+$(DOS)/ROWSY.elf: $(ROWSY_DOS_OBJECTS) dos/dos.ld
 	$(say) LINK $@
 	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
+$(DOS)/%.EXE: $(DOS)/%.elf
+	$(say) EXE $@
+	$(Q)$(OBJCOPY) -O binary $< $@
+.PRECIOUS: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
-HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,tests/dos/services_dos.cc tests/dos/screen_files.cc tests/dos/helper.cc)
-HELPERS := setdate scrprep scrdump lasterr
+HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc \
+                                                   tests/dos/helper.cc)
+HELPERS := setdate scrprep scrdump lasterr memfree
 upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
 define helper_rule
-$(DOS)/helpers/$(call upper,$(1)).EXE: $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
+$(DOS)/helpers/$(call upper,$(1)).elf: $(call start_object,$(call upper,$(1))) $(HELPER_COMMON) \
+                                       $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
 	$$(say) LINK $$@
 	@mkdir -p $$(dir $$@)
 	$$(Q)$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
 endef
 $(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
+# The programs as an 8086 or 286 would run them, for their refusal in DOSBox:
+# each one's objects with the start-up whose CPU check a 386 fails.
+OLD_CPU_EXES := $(DOS)/helpers/OLDFLIP.EXE $(DOS)/helpers/OLDROWSY.EXE
+on_286 = $(call start_object,$(1)-ON-286) $(filter-out $(call start_object,$(1)),$(2))
+$(DOS)/helpers/OLDFLIP.elf: $(call on_286,DATEFLIP,$(DATEFLIP_DOS_OBJECTS)) dos/dos.ld
+$(DOS)/helpers/OLDROWSY.elf: $(call on_286,ROWSY,$(ROWSY_DOS_OBJECTS)) dos/dos.ld
+$(OLD_CPU_EXES:.EXE=.elf):
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
 
-dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES)
+dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
 REL := build/host/release
@@ -130,11 +178,15 @@ $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_file
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/keys.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
-# A screen painted the same way on the terminal and on the simulated PC.
-$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc)
+# A screen painted the same way on the terminal and on the simulated PC. The
+# console's unpacker wants a pair table, which a program's packed texts define.
+PAIR_TABLE := $(GEN)/rowsy_texts.cc
+$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc \
+                           $(PAIR_TABLE))
 	$(Q)$(host_link)
 $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \
-                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc tests/test_unix_tmux.cc)
+                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc tests/test_unix_tmux.cc \
+                           $(PAIR_TABLE))
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
@@ -188,10 +240,10 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 screenshots: deps dos build/host/dateflip
 	@sh scripts/screenshots
 
-# Bytes of each program beside the bytes of its fixed texts; then the Linux
-# program's copy and a failing run timed beside dd and cp.
+# Bytes of each program against its goal, beside the bytes of its fixed
+# texts; then the Linux program's copy and a failing run timed beside dd and cp.
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
-	@DOS_LINK='$(DOS_LINK)' sh scripts/size-bench $(DOS) 'DATEFLIP:$(DATEFLIP_DOS_OBJECTS)' 'ROWSY:$(ROWSY_DOS_OBJECTS)'
+	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
 	@bash scripts/copy-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the sample board; DESTDIR for packaging.

@@ -1,14 +1,12 @@
 #include "console.h"
 
-#include <stdarg.h>
-
 #include "../platform/platform.h"
 
 // The console's own state: nothing outside this file reads or writes it.
 static struct {
     uint8_t current_attribute;
     uint8_t startup_attribute;
-    uint16_t mode;
+    uint8_t mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
     uint8_t columns;
     uint8_t rows;
     uint16_t segment;  // display memory of the current mode
@@ -23,26 +21,29 @@ static bool colour_text(uint8_t bios_mode) { return bios_mode <= MODE_COLOR_80; 
 // The mode reading of the start-up: a colour text mode on an EGA or VGA whose
 // row byte is not 24 is tall, and BIOS mode 3 then is the tall mode. A CGA or
 // MDA keeps no row byte; only the EGA check keeps us off it.
-static uint16_t read_mode(uint8_t* columns, bool* tall) {
-    uint8_t mode = video_read_mode(columns);
-    *tall = colour_text(mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
-    return mode == MODE_COLOR_80 && *tall ? MODE_TALL_80 : mode;
+static bool startup_tall(uint8_t bios_mode) {
+    return colour_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
 }
 
-// Rows, width and display memory from a mode and its columns. The window
-// always spans the whole screen, so it follows from these.
-static void take_screen_state(uint16_t mode, uint8_t columns, bool tall) {
-    console.mode = mode;
-    console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
-    console.columns = columns;
-    console.segment = text_segment(static_cast<uint8_t>(mode));
+static uint8_t mode_of(uint8_t bios_mode, bool tall) {
+    return bios_mode == MODE_COLOR_80 && tall ? MODE_TALL_80 : bios_mode;
+}
+
+// Mode, rows and display memory from a BIOS mode whose columns the console
+// has read. The window always spans the whole screen, so it follows from these.
+static void take_screen_state(uint8_t bios_mode, bool tall) {
+    console.mode = bios_mode;
+    console.rows = 25;
+    if (tall) {
+        console.mode = mode_of(bios_mode, tall);
+        console.rows = bios_data_read(BDA_ROWS_MINUS_ONE) + 1;
+    }
+    console.segment = text_segment(bios_mode);
 }
 
 void console_start() {
-    uint8_t columns;
-    bool tall;
-    uint16_t mode = read_mode(&columns, &tall);
-    take_screen_state(mode, columns, tall);
+    uint8_t bios_mode = video_read_mode(&console.columns);
+    take_screen_state(bios_mode, startup_tall(bios_mode));
     console.startup_attribute = video_read_attribute() & ~BLINK;
     console.current_attribute = console.startup_attribute;
 }
@@ -55,8 +56,14 @@ void set_text_background(uint8_t color) {
     console.current_attribute = (console.current_attribute & 0x8F) | ((color & 0x07) << 4);
 }
 
+// The whole screen up by `lines`, the rows uncovered in the current
+// attribute; 0 lines blanks it all.
+static void scroll_screen(uint8_t lines) {
+    video_scroll_up(lines, console.current_attribute, console.rows - 1, console.columns - 1);
+}
+
 void clear_screen() {
-    video_scroll_up(0, console.current_attribute, console.rows - 1, console.columns - 1);
+    scroll_screen(0);
     video_set_cursor(0, 0);
 }
 
@@ -65,13 +72,25 @@ void move_cursor(uint8_t column, uint8_t row) {
     video_set_cursor(row - 1, column - 1);
 }
 
-// The cursor while console_print writes, counted from 0.
+// The cursor while a text is printed, counted from 0.
 static uint8_t cursor_row, cursor_column;
 
 static void next_row() {
     if (++cursor_row < console.rows) return;
-    video_scroll_up(1, console.current_attribute, console.rows - 1, console.columns - 1);
+    scroll_screen(1);
     cursor_row = console.rows - 1;
+}
+
+static void new_line() {
+    cursor_column = 0;
+    next_row();
+}
+
+static void put_glyph(uint8_t c) {
+    text_cell_write(console.segment, cursor_row * console.columns + cursor_column,
+                    c | console.current_attribute << 8);
+    if (++cursor_column < console.columns) return;
+    new_line();
 }
 
 static void put_byte(uint8_t c) {
@@ -81,24 +100,17 @@ static void put_byte(uint8_t c) {
     case 10: next_row(); return;
     case 13: cursor_column = 0; return;
     }
-    text_cell_write(console.segment, cursor_row * console.columns + cursor_column,
-                    c | console.current_attribute << 8);
-    if (++cursor_column < console.columns) return;
-    cursor_column = 0;
-    next_row();
+    put_glyph(c);
 }
 
 static void put_text(const char* text) {
     while (*text) put_byte(*text++);
 }
 
-void console_print(const char* format, ...) {
-    va_list arguments;
-    va_start(arguments, format);
+void console_print(const char* format, const char* text) {
     video_read_cursor(&cursor_row, &cursor_column);
     for (const char* p = format; *p; ++p) {
         if (p[0] == '%' && p[1] == 's') {
-            const char* text = va_arg(arguments, const char*);
             put_text(text ? text : "(null)");
             ++p;
             continue;
@@ -106,17 +118,22 @@ void console_print(const char* format, ...) {
         if (p[0] == '%' && p[1] == '%') ++p;
         put_byte(*p);
     }
-    va_end(arguments);
     video_set_cursor(cursor_row, cursor_column);
 }
 
-void print_rows(const char* rows) {
-    while (uint8_t row = static_cast<uint8_t>(*rows++)) {
-        move_cursor(1, row);
-        console_print(rows);
-        while (*rows++) {
-        }
-    }
+// Control bytes but "\n" are codes (tools/pack_texts.cc).
+static void put_packed(uint8_t code) {
+    if (code == '\n') return new_line();
+    if (code >= ' ' && code < 0x80) return put_glyph(code);
+    const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code ^ 0x80);
+    put_packed(pair[0]);
+    put_packed(pair[1]);
+}
+
+void print_packed(const uint8_t* text) {
+    video_read_cursor(&cursor_row, &cursor_column);
+    while (*text) put_packed(*text++);
+    video_set_cursor(cursor_row, cursor_column);
 }
 
 uint8_t read_key() { return key_read(); }
@@ -130,7 +147,7 @@ void query_text_info(TextInfo* info) {
     info->window_bottom = console.rows;
     info->current_attribute = console.current_attribute;
     info->startup_attribute = console.startup_attribute;
-    info->current_mode = static_cast<uint8_t>(console.mode);
+    info->current_mode = console.mode;
     info->screen_rows = console.rows;
     info->screen_width = console.columns;
     // The window is the whole screen, so window positions are screen positions.
@@ -166,20 +183,19 @@ static void standard_switch(uint8_t bios_mode) {
 }
 
 void set_text_mode(uint16_t mode) {
-    uint8_t columns;
-    bool tall;
+    uint8_t bios_mode = video_read_mode(&console.columns);
+    bool tall = startup_tall(bios_mode);
     // A colour text mode is in force only with its 25 rows.
-    if (read_mode(&columns, &tall) != mode || (mode != MODE_TALL_80 && tall)) {
+    if (mode_of(bios_mode, tall) != mode || (mode != MODE_TALL_80 && tall)) {
         if (mode == MODE_TALL_80) tall_switch();
         else if (colour_text(static_cast<uint8_t>(mode))) standard_switch(static_cast<uint8_t>(mode));
         else video_set_mode(static_cast<uint8_t>(mode));
         // Read again, since the adapter may not have done all that was asked.
         // This reading asks the row byte alone, as a signed byte: above 24
         // rows in a colour text mode is tall, in BIOS mode 3 the tall mode.
-        uint8_t bios_mode = video_read_mode(&columns);
+        bios_mode = video_read_mode(&console.columns);
         tall = colour_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
-        mode = bios_mode == MODE_COLOR_80 && tall ? MODE_TALL_80 : bios_mode;
     }
-    take_screen_state(mode, columns, tall);
+    take_screen_state(bios_mode, tall);
     console.current_attribute = console.startup_attribute;
 }

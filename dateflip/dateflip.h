@@ -5,14 +5,19 @@
 const uint16_t NAME_SIZE = 80;  // a name holds at most 79 characters
 const uint16_t COPY_BLOCK_SIZE = 4096;
 
+// Room for either date name: month and day of two digits each (four from
+// 100 on), a year of up to five, and the longer ending.
+const uint16_t DATE_NAME_SIZE = sizeof "0255" "0255" "65535" "DISP.DF";
+
 extern char target_name[NAME_SIZE];
-extern char year_text[6];
-extern char month_text[5];  // two digits; three for a month of 100 or more
-extern char day_text[5];
-extern char dated_name[NAME_SIZE];
-extern char annual_name[NAME_SIZE];
-extern char fallback_name[NAME_SIZE];  // "GENERAL.DF", from the start of the run
+// The display files looked for, in this order: this day of this year
+// (MMDDYYYY.DF), this day of every year (MMDDDISP.DF), and GENERAL.DF.
+const uint8_t CANDIDATE_COUNT = 3;
+extern char candidate_names[CANDIDATE_COUNT][DATE_NAME_SIZE];
 extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
+
+// Packed at build time from dateflip/texts.h.
+extern const uint8_t DATEFLIP_PACKED_COMPLETE[], DATEFLIP_PACKED_WARNING[];
 
 [[noreturn]] void run_dateflip(int count, char** arguments);
 void compose_date_names();
@@ -20,7 +25,8 @@ void replace_target();
 [[noreturn]] void show_help_pages();
 [[noreturn]] void show_closing_hint();
 
-// A warning alone on a cleared screen, in white at column 1 of row 2, then the
-// end with the failure status. `format` takes `name` for its %s, where it has one.
-[[noreturn]] void warn_and_end(const char* format, const char* name = nullptr);
+// "WARNING! Could NOT " and `what` alone on a cleared screen, in white at
+// column 1 of row 2, then the end with the failure status. `what` takes
+// `name` for its %s, where it has one.
+[[noreturn]] void warn_could_not(const char* what, const char* name = nullptr);
 [[noreturn]] void warn_cannot_open(const char* name);

@@ -2,63 +2,24 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-const char program_version[] = "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick";  // the pages' title
-
-// Each page's rows for print_rows; the zero that ends the array ends the page.
-static const char PAGE_1[] =
-    "\x03" "Usage: DATEFLIP [Replace file]  (i.e.  DATEFLIP PRELOG.BBS)" "\0"
-    "\x05" "  Date Flip is a program originally designed as a holiday program. It will" "\0"
-    "\x06" "copy a a file to the file you specify on any given day. If the current date" "\0"
-    "\x07" "is 09/20/95 then the program will copy over a file called 09201995.DF to" "\0"
-    "\x08" "the file you specify. if no specific file exist for that year, only for that" "\0"
-    "\x09" "date such as 0920DISP.DF then that file will be copied over. The program" "\0"
-    "\x0A" "looks for files that match the specific date. If you want to display a file" "\0"
-    "\x0B" "on 11/20 of every year, then name your display file as 1120DISP.DF If you" "\0"
-    "\x0C" "want to display a file on July 4th of 1996 Only, then name your file as" "\0"
-    "\x0D" "07041996.DF  That file will be displayed that ONE time, on THAT year, and" "\0"
-    "\x0E" "that is it. A General screen of GENERAL.DF is used for all other days of" "\0"
-    "\x0F" "the year." "\0"
-    "\x11" "  This type of file convention makes it very easy to add holidays of your" "\0"
-    "\x12" "choice very VERY easily. Simply create the display file in the correct form" "\0"
-    "\x13" "as described above. You will notice that I have already made a few of the" "\0"
-    "\x14" "most common holidays to get you started. Delete or add as you see fit." "\0"
-    "\x16" "PRESS ANY KEY TO CONTINUE" "\0";
-
-static const char PAGE_2[] =
-    "\x03" "  All the DATEFLIP files need to be in the same directory that already" "\0"
-    "\x04" "contains the rest of your display files (HELLO1.BBS, PRELOG.BBS, GOODBYE.BBS)" "\0"
-    "\x05" "Simply copy DATEFLIP.EXE and *.DF into this directory and you are set." "\0"
-    "\x06" "Your call to DATEFLIP must first change to that directory. The only other" "\0"
-    "\x07" "thing for you to remember is that you must include the file that you want" "\0"
-    "\x08" "DATEFLIP to replace, such as PRELOG.BBS" "\0"
-    "\x0A" "  The beauty of this program is this. It dosn't have to be used as any kind" "\0"
-    "\x0B" "of graphics program. You can use it to change executable files on a specific" "\0"
-    "\x0C" "date. Simply make all your DF files a executable file with a DF extension," "\0"
-    "\x0D" "and specify a executable file as the one to be replaced." "\0"
-    "\x0F" "  Date Flip is one of the Tarnwick Utilities, which can be downloaded from" "\0"
-    "\x10" "The Tarnwick BBS  614-555-0142  2400-28.8" "\0"
-    "\x11" "Call in any time and grab the rest of the pack." "\0"
-    "\x13" "Morwen Tarnwick" "\0"
-    "\x14" "1428 Lantern Hill Road" "\0"
-    "\x15" "Millbrook Falls, OH 43999" "\0"
-    "\x16" "Internet: morwen@tarnwick.example.org" "\0";
+// Packed at build time from dateflip/texts.h.
+extern const uint8_t DATEFLIP_PACKED_TITLE[], DATEFLIP_PACKED_PAGE_1[], DATEFLIP_PACKED_PAGE_2[];
 
 // A cleared black page with the title in light blue and its rows in light grey.
-static void show_page(const char* rows) {
+static void show_page(const uint8_t* page) {
     set_text_color(9);
     set_text_background(0);
     clear_screen();
     move_cursor(1, 1);
-    console_print(program_version);
+    print_packed(DATEFLIP_PACKED_TITLE);
     set_text_color(7);
-    print_rows(rows);
+    print_packed(page);
 }
 
 [[noreturn]] void show_help_pages() {
-    show_page(PAGE_1);
+    show_page(DATEFLIP_PACKED_PAGE_1);
     read_key();
-    show_page(PAGE_2);
-    set_text_color(7);
+    show_page(DATEFLIP_PACKED_PAGE_2);
     move_cursor(1, 23);
     end_program(STATUS_USAGE);
 }

@@ -4,33 +4,33 @@
 
 uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
-[[noreturn]] void warn_and_end(const char* format, const char* name) {
+[[noreturn]] void warn_could_not(const char* what, const char* name) {
     clear_screen();
     set_text_color(15);
     move_cursor(1, 2);
-    console_print(format, name);
-    set_text_color(7);
+    print_packed(DATEFLIP_PACKED_WARNING);
+    console_print(what, name);
     pause_ms(5);
     end_program(STATUS_FAILED);
 }
 
-[[noreturn]] void warn_cannot_open(const char* name) { warn_and_end("WARNING! Could NOT open %s", name); }
+[[noreturn]] void warn_cannot_open(const char* name) { warn_could_not("open %s", name); }
 
 // Opens the first candidate that is there, noting each miss on its row.
 static int16_t open_source(char** source_name) {
-    static const char* const missed[] = {"Error 1", "Error 2", "Error 3"};
-    char* const candidates[] = {dated_name, annual_name, fallback_name};
-    for (uint8_t i = 0; i < 3; ++i) {
-        int16_t handle = file_open_read(candidates[i]);
+    static char missed[] = "Error n";  // n: the candidate's number
+    for (uint8_t i = 0; i < CANDIDATE_COUNT; ++i) {
+        int16_t handle = file_open_read(candidate_names[i]);
         if (handle >= 0) {
-            *source_name = candidates[i];
+            *source_name = candidate_names[i];
             return handle;
         }
         move_cursor(1, i + 2);
-        console_print(missed[i]);
+        missed[6] = static_cast<char>('1' + i);
+        console_print(missed);
     }
     pause_ms(5);
-    warn_and_end("WARNING! Could NOT find GENERAL.DF");
+    warn_could_not("find GENERAL.DF");
 }
 
 // Names what would be copied, on standard output, and touches nothing.
@@ -71,6 +71,6 @@ void replace_target() {
     file_close(source);
     bool complete = count == 0;
     if (!complete) replacement_abandon(target);
-    if (count < 0) warn_and_end("WARNING! Could NOT read %s", source_name);
-    if (!complete || !replacement_commit(target, target_name)) warn_and_end("WARNING! Could NOT write %s", target_name);
+    if (count < 0) warn_could_not("read %s", source_name);
+    if (!complete || !replacement_commit(target, target_name)) warn_could_not("write %s", target_name);
 }

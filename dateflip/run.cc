@@ -22,14 +22,12 @@ char target_name[NAME_SIZE];
     set_text_color(9);
     clear_screen();
     move_cursor(1, 2);
-    console_print("COMPLETE!  The files have been processed.");
-    set_text_color(7);
+    print_packed(DATEFLIP_PACKED_COMPLETE);
     pause_ms(2000);
     show_closing_hint();
 }
 
 [[noreturn]] void show_closing_hint() {
     stdout_write("\n\nType: DATEFLIP for help on this program.\n");
-    set_text_color(7);
     end_program(STATUS_DONE);
 }

@@ -27,3 +27,6 @@ const uint8_t ATTRIBUTE_READ_ONLY = 0x01, ATTRIBUTE_HIDDEN = 0x02, ATTRIBUTE_SYS
 
 const uint16_t WAIT_STEP_MS = 65;
 const int16_t STDOUT_HANDLE = 1;
+
+// PSP:0080h: the command tail's length byte, then the tail (dos/dos.ld).
+extern "C" const char psp_command_tail[];

@@ -3,17 +3,11 @@
 #include "calls.h"
 
 void stdout_write(const char* text) {
-    // A text stream: each "\n" goes out as CR LF, in chunks of a small buffer.
-    char chunk[64];
-    uint16_t used = 0;
-    for (;; ++text) {
-        if (*text == '\n') chunk[used++] = '\r';
-        if (*text) chunk[used++] = *text;
-        if (!*text || used >= sizeof chunk - 1) {
-            dos_write(STDOUT_HANDLE, chunk, used);
-            used = 0;
-        }
-        if (!*text) return;
+    // A text stream: each "\n" goes out as CR LF. One byte a call: the hint
+    // is all there is to write, and it needs no buffer.
+    for (; *text; ++text) {
+        if (*text == '\n') dos_write(STDOUT_HANDLE, "\r", 1);
+        dos_write(STDOUT_HANDLE, text, 1);
     }
 }
 
@@ -33,13 +27,14 @@ static int16_t old_attributes;     // negative: there was no old target
 static bool direct;                // a device, written as it is
 
 int16_t replacement_open(const char* target) {
-    uint16_t length = 0, directory_length = 0;
-    for (; target[length]; ++length) {
-        char c = target[length];
+    // The target's directory goes into new_name as the name is read.
+    uint16_t directory_length = 0;
+    for (uint16_t length = 0; char c = target[length]; ++length) {
         if (c == '*' || c == '?') return -1;  // names no one file
+        if (length > sizeof new_name - 16) return -1;
+        new_name[length] = c;
         if (c == '\\' || c == '/' || (c == ':' && length == 1)) directory_length = length + 1;
     }
-    if (length > sizeof new_name - 16) return -1;
 
     // CON, NUL, PRN and the like have no file to replace.
     int16_t handle = dos_open(target, OPEN_READ);
@@ -59,7 +54,6 @@ int16_t replacement_open(const char* target) {
 
     // The new file goes beside the target: in its directory, or in the
     // current one (".\"), of its drive where it names one.
-    for (uint16_t i = 0; i < directory_length; ++i) new_name[i] = target[i];
     char* end = new_name + directory_length;
     if (directory_length == 0 || end[-1] == ':') {
         *end++ = '.';

@@ -1,31 +1,50 @@
 #include "command_tail.h"
 
-int split_command_tail(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE],
-                       char* (&arguments)[MAX_ARGUMENTS]) {
+// Each blank, tab or quote that ends a word becomes a zero, and one zero
+// only: storage[0] stays zero, so that out[-1] is zero where no word is
+// being collected, and an empty word, as from "", is no argument. The
+// words end with two zeros (or three).
+void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE]) {
     if (length > COMMAND_TAIL_SIZE) length = COMMAND_TAIL_SIZE;
     const char* end = tail + length;
-    char* out = storage;
-    char* start = out;  // where the argument being collected began
-    int count = 0;
+    storage[0] = 0;
+    char* out = storage + 1;
     bool quoted = false;
-    for (const char* p = tail;; ++p) {
-        char c = p < end && *p != '\r' ? *p : 0;
-        bool ends_word = c == 0 || c == '"' || (!quoted && (c == ' ' || c == '\t'));
-        if (c == '\\' && p + 1 < end && p[1] == '"') {  // a literal quote
-            ++p;
-            c = '"';
-        }
-        if (!ends_word) {
-            *out++ = c;
-            continue;
-        }
-        // An empty word, as from "", is no argument.
-        if (out != start) {
-            *out++ = 0;
-            arguments[count++] = start;
-            start = out;
-        }
-        if (c == 0) return count;
-        if (c == '"') quoted = !quoted;
+    for (const char* p = tail; p < end && *p && *p != '\r'; ++p) {
+        char c = *p;
+        if (c == '\\' && p + 1 < end && p[1] == '"') c = *++p;  // a literal quote
+        else if (c == '"') quoted = !quoted, c = 0;
+        else if (!quoted && (c == ' ' || c == '\t')) c = 0;
+        if (c || out[-1]) *out++ = c;
     }
+    out[0] = 0;
+    out[1] = 0;
+}
+
+int list_words(char (&storage)[ARGUMENT_STORAGE_SIZE], char* (&arguments)[MAX_ARGUMENTS]) {
+    int count = 0;
+    for (char* p = storage + 1; *p;) {
+        arguments[count++] = p;
+        while (*p++) {
+        }
+    }
+    return count;
+}
+
+int split_command_tail(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE],
+                       char* (&arguments)[MAX_ARGUMENTS]) {
+    collect_words(tail, length, storage);
+    return list_words(storage, arguments);
+}
+
+// A word is made by anything but a quote that stands inside quotes or is no
+// blank; a backslash, even before a quote, is such a thing.
+bool any_argument(const char* tail, uint16_t length) {
+    if (length > COMMAND_TAIL_SIZE) length = COMMAND_TAIL_SIZE;
+    bool quoted = false;
+    for (const char *p = tail, *end = tail + length; p < end && *p && *p != '\r'; ++p) {
+        if (*p == '"') quoted = !quoted;
+        else if (quoted || (*p != ' ' && *p != '\t')) return true;
+    }
+    return false;
 }

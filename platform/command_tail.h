@@ -11,3 +11,12 @@ const int MAX_ARGUMENTS = 64;               // 127 characters hold at most 64 wo
 // return or a zero) into `storage`, fills `arguments` and returns their count.
 int split_command_tail(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE],
                        char* (&arguments)[MAX_ARGUMENTS]);
+
+// The two passes of the split: the words into `storage`, each ended by a
+// zero, with one more zero after the last; then a pointer to each, and
+// their count.
+void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE]);
+int list_words(char (&storage)[ARGUMENT_STORAGE_SIZE], char* (&arguments)[MAX_ARGUMENTS]);
+
+// Whether the split would give any argument, for a start-up that tells no more.
+bool any_argument(const char* tail, uint16_t length);

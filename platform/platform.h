@@ -92,9 +92,11 @@ extern const uint8_t STATUS_USAGE;   // the command line was not right: the help
 // The start-up contract. A back end's start-up hands the arguments to
 // program_start, which the console supplies: it takes its state from the
 // screen, runs program_main and ends with its status. Each program supplies
-// program_main; the count excludes the program's own name.
+// program_main; the count excludes the program's own name. A program that
+// asks only whether it was given any may be built with a start-up that
+// tells just that: a count of 0 or 1, and no list.
 [[noreturn]] void program_start(int count, char** arguments);
 int program_main(int count, char** arguments);
 // The program's name and version in one line, for a start-up that is asked
 // for it (Unix's --version); a program whose start-up never asks need not supply it.
-extern const char program_version[];
+extern const char* const program_version;

@@ -2,11 +2,10 @@
 #include "../platform/platform.h"
 #include "rowsy.h"
 
-// Read once: after a switch to 50 rows the same run must not switch back.
-static TextInfo text_info;
-
 int run_rowsy(int count, char** /*arguments*/) {
     if (count > 0) show_help_page();
+    // Read once: after a switch to 50 rows the same run must not switch back.
+    TextInfo text_info;
     query_text_info(&text_info);
     // A graphics mode has no rows to toggle, and a font load would draw into its picture.
     if (!is_text_mode(text_info.current_mode)) return 0;

@@ -36,6 +36,11 @@ static std::string replace_all(std::string text, const std::string& from, const 
     return text;
 }
 
+// What a program started from the suite's batch file could have, in whole KB
+// (MEMFREE finds 633.7): LOADFIX takes this less a scenario's free_kb, and
+// MEMFREE's note shows that no more was left.
+const int FREE_UNDER_BATCH_KB = 633;
+
 struct Session {
     Machines machine = ON_VGA;
     std::string root, drive_c, drive_d;
@@ -64,7 +69,8 @@ static void prepare(Session& session, const std::string& scratch) {
     make_dir(session.drive_c + "/BIN");
     make_dir(session.drive_c + "/RES");
     for (const char* program : {"DATEFLIP.EXE", "ROWSY.EXE", "helpers/SETDATE.EXE", "helpers/SCRPREP.EXE",
-                                "helpers/SCRDUMP.EXE", "helpers/LASTERR.EXE"}) {
+                                "helpers/SCRDUMP.EXE", "helpers/LASTERR.EXE", "helpers/MEMFREE.EXE",
+                                "helpers/OLDFLIP.EXE", "helpers/OLDROWSY.EXE"}) {
         std::string name = std::strrchr(program, '/') ? std::strrchr(program, '/') + 1 : program;
         write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }
@@ -96,10 +102,15 @@ static void prepare(Session& session, const std::string& scratch) {
         if (s.setup) batch += dos_line(s.setup) + " > NUL\r\n";
         batch += "SCRPREP " + res + ".PRP\r\nSCRDUMP " + res + ".PRE\r\n";
         std::string command = dos_line(s.command);
+        // LOADFIX keeps its block until -F; MEMFREE notes what is left.
+        if (s.free_kb)
+            batch += "LOADFIX -" + std::to_string(FREE_UNDER_BATCH_KB - s.free_kb) + " > NUL\r\nMEMFREE " + res +
+                     ".MEM\r\n";
         for (int r = 0; r < s.runs; ++r) {
             batch += command + (s.redirected ? " > " + res + ".OUT" : "") + " < " + res + ".KEY\r\n";
             batch += "LASTERR " + res + ".RC\r\n";
         }
+        if (s.free_kb) batch += "LOADFIX -F > NUL\r\n";
         batch += "SCRDUMP " + res + ".DMP\r\n";
         if (s.cleanup) batch += dos_line(s.cleanup) + " > NUL\r\n";
     }
@@ -149,13 +160,15 @@ static int check_results(const Session& session) {
             count_case(false);
             continue;
         }
-        std::string status = read_file(res + ".RC");
+        std::string status = read_file(res + ".RC"), memory = read_file(res + ".MEM");  // paragraphs
         Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
                    .out = read_file(res + ".OUT"),
                    .files = board_files(session.drive_c + "/" + dir),
                    .drive_d_files = s.full_drive ? board_files(session.drive_d) : std::vector<BoardFile>{},
                    .dump = dump,
-                   .rows_before = dump_screen_of(read_file(res + ".PRE")).rows};
+                   .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
+                   .free_bytes =
+                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED};
         check_scenario(s, session.machine, o, true);
         count_case(failed_checks() == failures);
     }

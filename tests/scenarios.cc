@@ -208,6 +208,31 @@ const std::vector<Scenario>& scenarios() {
          .runs = 2, .outcome = O::TOGGLED,
          .mode = {.rows = 43, .row_byte = 42, .bios_mode = 7, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0}},
 
+        // Each program asks DOS for the memory it uses and no more, so that it runs where
+        // little is free: DATEFLIP with 12 KB, ROWSY with 4 KB.
+        {.name = "DATEFLIP with 12 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {GENERAL, OLD_TARGET}, .free_kb = 12, .copied = "GENERAL.DF"},
+        {.name = "DATEFLIP help with 12 KB free", .command = "DATEFLIP", .machines = ON_VGA, .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .keys = "\r", .free_kb = 12, .outcome = O::HELP_PAGES},
+        {.name = "ROWSY with 4 KB free", .command = "ROWSY", .machines = ON_VGA, .runs_on = DOS_ONLY, .free_kb = 4,
+         .outcome = O::TOGGLED,
+         .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7, .alternate_print_screen = 1}},
+        {.name = "ROWSY help with 4 KB free", .command = "ROWSY /?", .runs_on = DOS_ONLY, .free_kb = 4,
+         .outcome = O::ROWSY_HELP},
+
+        // On an 8086 or 286 each program says so through DOS, changes nothing and ends
+        // with 2. DOSBox has no such CPU: OLDFLIP and OLDROWSY are the programs built with
+        // a CPU check that a 386 fails as a 286 does.
+        {.name = "DATEFLIP on a 286", .command = "OLDFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {GENERAL, OLD_TARGET}, .outcome = O::REFUSED, .refusal = "DATEFLIP needs a 386 or later."},
+        {.name = "DATEFLIP on a 286, on the screen", .command = "OLDFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .startup = 0x1E, .files = {GENERAL, OLD_TARGET}, .redirected = false, .outcome = O::REFUSED,
+         .refusal = "DATEFLIP needs a 386 or later."},
+        {.name = "ROWSY on a 286", .command = "OLDROWSY", .machines = ON_VGA | ON_EGA, .runs_on = DOS_ONLY,
+         .outcome = O::REFUSED, .refusal = "ROWSY needs a 386 or later."},
+        {.name = "ROWSY on a 286, asked for help", .command = "OLDROWSY /?", .runs_on = DOS_ONLY,
+         .redirected = false, .outcome = O::REFUSED, .refusal = "ROWSY needs a 386 or later."},
+
         // ROWSY: any argument asks for help.
         {.name = "ROWSY help", .command = "ROWSY /?", .outcome = O::ROWSY_HELP},
         {.name = "ROWSY help, two arguments, blinking blue", .command = "ROWSY a b", .startup = 0x9E,
@@ -469,7 +494,27 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_EQ(o.rows_before, screen.rows);
         break;
     case Outcome::TOGGLED: check_mode_after(s, machine, o); break;
+    case Outcome::REFUSED: {
+        CHECK_EQ(2, o.status);
+        // The screen as the prompt left it, but for the line when it went there.
+        std::vector<std::string> rows = prompt_rows();
+        if (s.redirected) {
+            CHECK_EQ(dos_text(s.refusal + "\n"), o.out);
+        } else {
+            CHECK_EQ(std::string(), o.out);
+            rows.push_back(s.refusal);
+        }
+        CHECK_SCREEN(screen, rows, {}, s.startup);
+        CHECK_EQ(PROMPT_CURSOR_COLUMN, screen.cursor_column);
+        CHECK_EQ(PROMPT_CURSOR_ROW + (s.redirected ? 0 : 1), screen.cursor_row);
+        CHECK_EQ(o.rows_before, screen.rows);
+        break;
+    }
     }
     check_files(board_after(s), o.files);
     if (s.full_drive) check_files(s.drive_d, o.drive_d_files);
+    if (s.free_kb) {
+        CHECK(o.free_bytes > 0);
+        CHECK(o.free_bytes <= s.free_kb * 1024);
+    }
 }

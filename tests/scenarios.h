@@ -25,6 +25,7 @@ enum class Outcome {
     HELP_PAGES,  // DATEFLIP: page 2 left standing after a key
     ROWSY_HELP,  // ROWSY: its help page on the start-up background
     TOGGLED,     // ROWSY ran its toggle (or found nothing to do)
+    REFUSED,     // a CPU before the 386: the refusal through DOS, and nothing else
 };
 
 const int UNCHECKED = -1;
@@ -62,9 +63,13 @@ struct Scenario {
     // DOS commands around the run, with %DIR% as in the command (DOSBox only).
     const char* setup = nullptr;
     const char* cleanup = nullptr;
+    // DOSBox only: the run with no more than this much memory free, LOADFIX
+    // holding the rest until the run's status is taken.
+    int free_kb = 0;
     int runs = 1;
     Outcome outcome = Outcome::COMPLETED;
     std::string warning = "";
+    std::string refusal = "";  // its line, as written to standard output
     // The board afterwards: as it was, but for `target` now holding the
     // board's file named `copied`, when one is.
     const char* copied = nullptr;
@@ -87,6 +92,7 @@ struct Observed {
     std::string dump;    // SCRDUMP's file after the last run
     int rows_before;     // rows shown before the first run, from a dump then
     int alternate_print_screen = UNCHECKED;  // where it can be seen
+    int free_bytes = UNCHECKED;  // memory a program could have, just before the run
 };
 
 // The screen of a dump, and whether a dump of that many bytes is whole.

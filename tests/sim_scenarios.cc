@@ -50,6 +50,7 @@ static void check_waits(const Scenario& s, const SimMachine& pc) {
         break;
     case Outcome::ROWSY_HELP:
     case Outcome::TOGGLED: CHECK_EQ(0, pc.wait_count); break;
+    case Outcome::REFUSED: break;  // DOSBox only: the simulated PC is a 386
     }
 }
 

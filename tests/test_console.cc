@@ -115,6 +115,37 @@ TEST(text_wraps_past_the_last_column_and_scrolls_below_the_last_row) {
     }
 }
 
+// A pair table of this test's own: 80h "ab", 81h "abc", 82h two blanks, 83h four.
+extern const uint8_t PACKED_TEXT_PAIRS[] = {'a', 'b', 0x80, 'c', ' ', ' ', 0x82, 0x82};
+
+TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
+    static const uint8_t text[] = {0x81, 0x83, 0x81, 'd', 0, 'z'};
+    start(Adapter::VGA);
+    move_cursor(3, 2);
+    set_text_color(14);
+    print_packed(text);
+    CHECK_EQ(std::string("  abc    abcd"), row_text(2));
+    CHECK_EQ(0x0E, int(attribute(3, 2)));
+    CHECK_EQ(13, pc.cursor_column);
+    CHECK_EQ(1, pc.cursor_row);
+
+    // A new line begins the next row at its first column; at the last row it scrolls.
+    static const uint8_t rows[] = {'x', 0x80, '\n', '\n', 0x83, 0x81, 0};
+    start(Adapter::VGA);
+    move_cursor(5, 3);
+    print_packed(rows);
+    CHECK_EQ(std::string("    xab"), row_text(3));
+    CHECK_EQ(std::string(), row_text(4));
+    CHECK_EQ(std::string("    abc"), row_text(5));
+    CHECK_EQ(7, pc.cursor_column);
+    CHECK_EQ(4, pc.cursor_row);
+    move_cursor(1, 25);
+    print_packed(rows);
+    CHECK_EQ(std::string("xab"), row_text(23));
+    CHECK_EQ(std::string("    abc"), row_text(25));
+    CHECK_EQ(24, pc.cursor_row);
+}
+
 TEST(move_cursor_ignores_positions_off_the_screen) {
     start(Adapter::VGA);
     move_cursor(7, 9);
@@ -208,15 +239,25 @@ TEST(command_tail_splits_at_blanks_and_tabs_and_honours_quotes) {
         {" C:\\BOARD\\X.BBS", {"C:\\BOARD\\X.BBS"}},  // other backslashes stay
         {" \"open to the end", {"open to the end"}},
         {" A\rB", {"A"}},                   // the tail ends at its carriage return
+        {" \r x", {}},
+        {" \" \"", {" "}},                  // a quoted blank is a word
+        {" \"\t\"\"\"", {"\t"}},
+        {" \\", {"\\"}},                    // so is a lone backslash
+        {" \\\"", {"\""}},
     };
     for (const Case& c : cases) {
+        check_context(c.tail);
         char storage[ARGUMENT_STORAGE_SIZE];
         char* arguments[MAX_ARGUMENTS];
-        int count = split_command_tail(c.tail, static_cast<uint16_t>(std::string(c.tail).size()), storage, arguments);
+        uint16_t length = static_cast<uint16_t>(std::string(c.tail).size());
+        int count = split_command_tail(c.tail, length, storage, arguments);
         std::vector<std::string> words(arguments, arguments + count);
         CHECK_EQ(c.words.size(), words.size());
         for (size_t i = 0; i < words.size() && i < c.words.size(); ++i) CHECK_EQ(c.words[i], words[i]);
+        // The start-up that tells only whether there are arguments follows the same rules.
+        CHECK_EQ(!c.words.empty(), any_argument(c.tail, length));
     }
+    check_context("");
 }
 
 TEST(command_tail_holds_its_limits) {
@@ -224,6 +265,11 @@ TEST(command_tail_holds_its_limits) {
     char* arguments[MAX_ARGUMENTS];
     CHECK_EQ(1, split_command_tail(" abcdef", 4, storage, arguments));  // the length bounds it
     CHECK_EQ(std::string("abc"), std::string(arguments[0]));
+    CHECK(!any_argument(" abcdef", 1));
+    CHECK(any_argument(" abcdef", 2));
+    std::string late = std::string(COMMAND_TAIL_SIZE, ' ') + "x";  // past the most DOS passes
+    CHECK_EQ(0, split_command_tail(late.c_str(), static_cast<uint16_t>(late.size()), storage, arguments));
+    CHECK(!any_argument(late.c_str(), static_cast<uint16_t>(late.size())));
 
     // The most words and bytes a 127-character tail can give, with more beyond it.
     std::string dense;

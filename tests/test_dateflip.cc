@@ -144,14 +144,16 @@ TEST(date_names_follow_the_clock) {
         {{2026, 12, 31}, "12312026.DF", "1231DISP.DF"},
         {{987, 10, 9}, "1009987.DF", "1009DISP.DF"},  // plain decimal, however short
         {{2001, 123, 5}, "0123052001.DF", "012305DISP.DF"},  // not validated: a 0 before any but two digits
+        {{65535, 255, 255}, "0255025565535.DF", "02550255DISP.DF"},  // the longest names fit
+        {{0, 0, 10}, "00100.DF", "0010DISP.DF"},
     };
     for (const Case& c : cases) {
         power_on(Adapter::VGA);
         machine().today = c.today;
         compose_date_names();
-        CHECK_EQ(std::string(c.dated), std::string(dated_name));
-        CHECK_EQ(std::string(c.annual), std::string(annual_name));
-        CHECK_EQ(std::string("GENERAL.DF"), std::string(fallback_name));
+        CHECK_EQ(std::string(c.dated), std::string(candidate_names[0]));
+        CHECK_EQ(std::string(c.annual), std::string(candidate_names[1]));
+        CHECK_EQ(std::string("GENERAL.DF"), std::string(candidate_names[2]));
     }
 }
 

@@ -1,5 +1,5 @@
 // The DOS back end's plain C++ over its calls, with the calls stood in for:
-// the text stream's line ends and chunks, the pause in steps, and replacing
+// the text stream's line ends, a byte a call, the pause in steps, and replacing
 // a file whole on a small file system of DOS's rules.
 #include <map>
 #include <string>
@@ -92,7 +92,7 @@ bool dos_rename(const char* from, const char* to) {
 
 void bios_wait_us(uint16_t microseconds) { waits.push_back(microseconds); }
 
-TEST(standard_output_goes_out_with_cr_lf_in_whole_chunks) {
+TEST(standard_output_goes_out_with_cr_lf_a_byte_a_call) {
     struct Case {
         std::string text, written;
     } cases[] = {
@@ -100,11 +100,7 @@ TEST(standard_output_goes_out_with_cr_lf_in_whole_chunks) {
          "\r\n\r\nType: DATEFLIP for help on this program.\r\n"},
         {"no line end", "no line end"},
         {"", ""},
-        {std::string(200, '\n'), [] {
-             std::string s;
-             for (int i = 0; i < 200; ++i) s += "\r\n";
-             return s;
-         }()},
+        {"\r\n", "\r\r\n"},  // a carriage return of its own is a byte like any other
         {std::string(130, 'x') + "\n" + std::string(70, 'y'), std::string(130, 'x') + "\r\n" + std::string(70, 'y')},
     };
     for (const Case& c : cases) {
@@ -113,9 +109,7 @@ TEST(standard_output_goes_out_with_cr_lf_in_whole_chunks) {
         stdout_write(c.text.c_str());
         std::string joined;
         for (const std::string& w : writes) {
-            CHECK(w.size() <= 64);
-            // A CR LF pair is never split across two writes.
-            CHECK(w.empty() || w.back() != '\r');
+            CHECK_EQ(1u, w.size());
             joined += w;
         }
         CHECK_EQ(c.written, joined);

@@ -1,7 +1,8 @@
 // Calls that only the test helpers need: setting the clock, the last exit
-// status, other fonts and scan lines, and the CRT controller's cursor. The
-// DOS build has them from the BIOS (tests/dos/services_dos.cc), the
-// simulated PC from its machine state (tests/sim_services.cc).
+// status, other fonts and scan lines, the CRT controller's cursor and the
+// free memory. The DOS build has them from the BIOS and DOS
+// (tests/dos/services_dos.cc), the simulated PC from its machine state
+// (tests/sim_services.cc), but for the free memory, which only DOS has.
 #pragma once
 #include <stdint.h>
 
@@ -13,3 +14,6 @@ const uint8_t SCAN_LINES_350 = 1, SCAN_LINES_400 = 2;
 void video_read_cursor_shape(uint8_t* first, uint8_t* last);   // AH=03h: CH, CL
 uint8_t crtc_read(uint8_t index);                              // at the port the BIOS keeps at 0040:0063
 const uint8_t CRTC_CURSOR_START = 0x0A, CRTC_CURSOR_END = 0x0B;
+// The paragraphs that a program started now could have: the caller's own
+// block, its memory control block and the largest block left (AH=48h).
+uint16_t dos_memory_paragraphs();

@@ -37,3 +37,14 @@ void video_read_cursor_shape(uint8_t* first, uint8_t* last) {
     *first = static_cast<uint8_t>(cx >> 8);
     *last = static_cast<uint8_t>(cx);
 }
+
+uint16_t dos_memory_paragraphs() {
+    uint16_t ax, largest = 0xFFFF, own;
+    asm volatile("movb $0x48, %%ah\n\tint $0x21" : "=a"(ax), "+b"(largest) : : "cc", "memory");
+    // The size field of the memory control block in the paragraph before the PSP.
+    asm volatile("movw %%cs, %%ax\n\tdecw %%ax\n\tpushw %%es\n\tmovw %%ax, %%es\n\tmovw %%es:3, %0\n\tpopw %%es"
+                 : "=r"(own)
+                 :
+                 : "ax");
+    return static_cast<uint16_t>(own + 1 + largest);
+}
