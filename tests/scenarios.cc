@@ -404,17 +404,16 @@ static std::string dos_text(const std::string& text) {
     return out;
 }
 
-// The board a scenario leaves: its files, the target holding the copied one.
-static std::vector<BoardFile> board_after(const Scenario& s) {
-    std::vector<BoardFile> after = s.files;
-    if (s.copied)
-        for (const BoardFile& f : s.files)
-            if (f.name == s.copied) after = with(after, s.target, f.data);
+std::vector<BoardFile> board_after_copy(const std::vector<BoardFile>& files, const char* copied, const char* target) {
+    std::vector<BoardFile> after = files;
+    if (copied)
+        for (const BoardFile& f : files)
+            if (f.name == copied) after = with(after, target, f.data);
     std::sort(after.begin(), after.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
     return after;
 }
 
-static void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual) {
+void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual) {
     CHECK_EQ(expected.size(), actual.size());
     for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
         CHECK_EQ(expected[i].name, actual[i].name);
@@ -511,7 +510,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         break;
     }
     }
-    check_files(board_after(s), o.files);
+    check_files(board_after_copy(s.files, s.copied, s.target), o.files);
     if (s.full_drive) check_files(s.drive_d, o.drive_d_files);
     if (s.free_kb) {
         CHECK(o.free_bytes > 0);

@@ -103,6 +103,12 @@ bool dump_whole(const std::string& dump);
 std::vector<std::string> prompt_rows();
 const int PROMPT_CURSOR_COLUMN = 1, PROMPT_CURSOR_ROW = 4;
 
+// A board afterwards: `files` as they were, but for `target` now holding the
+// file of theirs named `copied`, when one is; sorted by name.
+std::vector<BoardFile> board_after_copy(const std::vector<BoardFile>& files, const char* copied, const char* target);
+// Checks that a board holds exactly these files, by name and contents.
+void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual);
+
 // Checks all that a scenario expects of what was observed.
 void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool dos);
 

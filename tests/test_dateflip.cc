@@ -23,13 +23,6 @@ static void boot(uint8_t attribute = 0x07, std::vector<std::string> screen = PRO
     machine().cursor_row = 1;
 }
 
-static void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual) {
-    CHECK_EQ(expected.size(), actual.size());
-    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-        CHECK_EQ(expected[i].name, actual[i].name);
-        CHECK_EQ(expected[i].data, actual[i].data);
-    }
-}
 
 // The copy finished: the completion screen stood for two seconds, the hint followed.
 static void check_completed(const RunResult& run, uint8_t startup = 0x07) {

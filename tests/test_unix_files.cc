@@ -44,28 +44,8 @@ struct Case {
     const char* target = "PRELOG.BBS";
 };
 
-static std::vector<BoardFile> expected_files(const Case& c) {
-    std::vector<BoardFile> after = c.files;
-    if (c.copied) {
-        std::string data;
-        for (const BoardFile& f : c.files)
-            if (f.name == c.copied) data = f.data;
-        bool found = false;
-        for (BoardFile& f : after)
-            if (f.name == c.target) f.data = data, found = true;
-        if (!found) after.push_back({c.target, data});
-    }
-    std::sort(after.begin(), after.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
-    return after;
-}
-
 static void check_board(const std::vector<BoardFile>& expected, const std::string& dir) {
-    std::vector<BoardFile> actual = board_files(dir);
-    CHECK_EQ(expected.size(), actual.size());
-    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
-        CHECK_EQ(expected[i].name, actual[i].name);
-        CHECK_EQ(expected[i].data, actual[i].data);
-    }
+    check_files(expected, board_files(dir));
 }
 
 static const std::string HINT = DATEFLIP_HINT;
@@ -135,7 +115,7 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
         CHECK_EQ(c.status, run.status);
         CHECK_EQ(c.out, run.out);
         CHECK_EQ(c.err, run.err);
-        check_board(expected_files(c), dir);
+        check_board(board_after_copy(c.files, c.copied, c.target), dir);
     }
 }
 
