@@ -3,7 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,4 +43,34 @@ std::vector<BoardFile> board_files(const std::string& dir) {
     if (d) closedir(d);
     std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
     return files;
+}
+
+std::string scratch_dir() {
+    static std::vector<std::string> dirs;
+    static bool registered = (std::atexit([] {
+                                  for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
+                              }),
+                              true);
+    (void)registered;
+    char name[] = "/tmp/flip-test-XXXXXX";
+    if (!mkdtemp(name)) std::abort();
+    chmod(name, 0777);
+    dirs.push_back(name);
+    return name;
+}
+
+std::string make_board(const std::vector<BoardFile>& files) {
+    std::string dir = scratch_dir();
+    write_board(dir, files);
+    return dir;
+}
+
+std::string runnable_copy(const std::string& path, const std::string& name) {
+    static const std::string dir = scratch_dir();
+    std::string copy = dir + "/" + name;
+    if (access(copy.c_str(), X_OK) != 0) {
+        std::filesystem::copy_file(path, copy);
+        chmod(copy.c_str(), 0755);
+    }
+    return copy;
 }

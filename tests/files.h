@@ -17,5 +17,15 @@ std::string read_file(const std::string& path, bool* exists = nullptr);
 void write_file(const std::string& path, const std::string& data, mode_t mode = 0666);
 // Writes each file into `dir`, read-only ones with mode 0444.
 void write_board(const std::string& dir, const std::vector<BoardFile>& files);
+// A scratch directory that anyone may write (unprivileged runs write there
+// too), removed when the test process ends; a program run that ends with
+// _exit in an image of its own removes nothing.
+std::string scratch_dir();
+// A fresh scratch directory holding these files.
+std::string make_board(const std::vector<BoardFile>& files);
+// A copy of the program at `path` where an unprivileged user may run it:
+// the checkout may lie in a folder that only its owner can enter. Made once
+// for each name.
+std::string runnable_copy(const std::string& path, const std::string& name);
 // Every file of a board, sorted by name; directories are left out.
 std::vector<BoardFile> board_files(const std::string& dir);

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
 #include "check.h"
 
@@ -45,51 +44,13 @@ int run_program_if_asked(int argc, char** argv) {
 
 void power_on(Adapter adapter) { sim_power_on(&machine(), adapter); }
 
-// Scratch folders go when the test process ends; a program run ends with
-// _exit in an image of its own and removes nothing.
-static std::vector<std::string>& scratch_dirs() {
-    static std::vector<std::string> dirs;
-    static bool registered = (std::atexit([] {
-                                  for (const std::string& dir : scratch_dirs()) std::filesystem::remove_all(dir);
-                              }),
-                              true);
-    (void)registered;
-    return dirs;
-}
-
-static std::string scratch_dir() {
-    char name[] = "/tmp/flip-test-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    chmod(name, 0777);  // the unprivileged runs write here too
-    scratch_dirs().push_back(name);
-    return name;
-}
-
-std::string make_board(const std::vector<BoardFile>& files) {
-    std::string dir = scratch_dir();
-    write_board(dir, files);
-    return dir;
-}
-
-// This binary, copied where an unprivileged user may run it: the checkout
-// may lie in a folder that only its owner can enter.
-static const std::string& runnable_self() {
-    static const std::string copy = [] {
-        std::string path = scratch_dir() + "/program";
-        std::filesystem::copy_file("/proc/self/exe", path);
-        chmod(path.c_str(), 0755);
-        return path;
-    }();
-    return copy;
-}
-
 RunResult run_program(const std::string& dir, const std::vector<std::string>& arguments, bool unprivileged) {
     machine();
     std::string out_path = scratch_dir() + "/stdout";
     std::fflush(stdout);
     // Exec'd afresh, the program starts with zero-filled statics, whatever
     // the tests did in this process.
-    std::string self = runnable_self(), fd = std::to_string(machine_fd);
+    std::string self = runnable_copy("/proc/self/exe", "program"), fd = std::to_string(machine_fd);
     std::vector<char*> argv = {const_cast<char*>(self.c_str()), const_cast<char*>(RUN_PROGRAM), fd.data()};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);

@@ -18,8 +18,6 @@ struct RunResult {
 SimMachine& machine();
 void power_on(Adapter adapter);
 
-// A fresh scratch directory holding these files.
-std::string make_board(const std::vector<BoardFile>& files);
 
 // Runs the linked program with these arguments in `dir`, in a process of
 // its own (the test binary exec'd again, see run_program_if_asked); as an unprivileged

@@ -110,7 +110,7 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
     };
     for (const Case& c : cases) {
         check_context(c.name);
-        std::string dir = make_dir_with(c.files);
+        std::string dir = make_board(c.files);
         ProgramRun run = run_detached(program_path(c.program), c.arguments, dir);
         CHECK_EQ(c.status, run.status);
         CHECK_EQ(c.out, run.out);
@@ -146,7 +146,7 @@ TEST(a_target_already_in_place_is_not_written) {
     };
     for (const Case& c : cases) {
         check_context(c.name);
-        std::string dir = make_dir_with(c.files);
+        std::string dir = make_board(c.files);
         if (c.link_to) CHECK_EQ(0, link((dir + "/" + c.link_to).c_str(), (dir + "/" + c.argument).c_str()));
         set_modified(dir + "/" + c.argument);
         ProgramRun run = run_detached(program_path(DATEFLIP), {c.argument}, dir);
@@ -166,7 +166,7 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
     } cases[] = {{0640, 022, 0640}, {0600, 077, 0600}, {0755, 022, 0755}, {-1, 022, 0644}, {-1, 027, 0640}};
     for (const Case& c : cases) {
         check_context("mode " + std::to_string(c.old_mode) + ", umask " + std::to_string(c.umask));
-        std::string dir = make_dir_with({GENERAL});
+        std::string dir = make_board({GENERAL});
         if (c.old_mode >= 0) write_file(dir + "/PRELOG.BBS", "old", mode_t(c.old_mode));
         RunOptions options;
         options.umask = c.umask;
@@ -179,7 +179,7 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
     if (getuid() == 0) {
         // Root keeps the owner too: the board's own user still owns its screen.
         check_context("owner");
-        std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+        std::string dir = make_board({GENERAL, OLD_TARGET});
         CHECK_EQ(0, chown((dir + "/PRELOG.BBS").c_str(), 65534, 65534));
         CHECK_EQ(0, run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir).status);
         struct stat st {};
@@ -190,7 +190,7 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
 }
 
 TEST(a_symbolic_link_as_target_stays_and_the_file_it_names_is_replaced) {
-    std::string dir = make_dir_with({GENERAL});
+    std::string dir = make_board({GENERAL});
     mkdir((dir + "/screens").c_str(), 0777);
     write_file(dir + "/screens/PRELOG.BBS", OLD_TARGET.data);
     CHECK_EQ(0, symlink("screens/PRELOG.BBS", (dir + "/PRELOG.BBS").c_str()));
@@ -203,7 +203,7 @@ TEST(a_symbolic_link_as_target_stays_and_the_file_it_names_is_replaced) {
     CHECK_EQ(size_t(0), files_starting(dir + "/screens", ".dateflip").size());
 
     // A link to nothing is not written through.
-    std::string dangling = make_dir_with({GENERAL});
+    std::string dangling = make_board({GENERAL});
     CHECK_EQ(0, symlink("nowhere/PRELOG.BBS", (dangling + "/PRELOG.BBS").c_str()));
     run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dangling);
     CHECK_EQ(1, run.status);
@@ -222,7 +222,7 @@ TEST(what_the_user_may_not_write_is_left_as_it_was) {
     };
     for (const Case& c : cases) {
         check_context(c.name);
-        std::string dir = make_dir_with({GENERAL});
+        std::string dir = make_board({GENERAL});
         write_file(dir + "/PRELOG.BBS", OLD_TARGET.data, c.target_mode);
         chmod(dir.c_str(), c.dir_mode);
         RunOptions options;
@@ -243,7 +243,7 @@ TEST(a_full_disk_leaves_the_old_target_whole) {
     }
     write_file(disk + "/PRELOG.BBS", OLD_TARGET.data);
     std::string big(200000, 'x');  // more than the disk holds
-    std::string dir = make_dir_with({{"GENERAL.DF", big}});
+    std::string dir = make_board({{"GENERAL.DF", big}});
     ProgramRun run = run_detached(program_path(DATEFLIP), {disk + "/PRELOG.BBS"}, dir);
     CHECK_EQ(1, run.status);
     CHECK_EQ("\nWARNING! Could NOT write " + disk + "/PRELOG.BBS\n", run.err);
@@ -255,7 +255,7 @@ TEST(a_reader_sees_the_old_file_or_the_new_one_whole) {
     // Two screens of different sizes take turns; a node reading meanwhile
     // must never see a mixture, a part, or no file.
     const std::string christmas(50000, 'C'), general(70000, 'g');
-    std::string dir = make_dir_with({{"1225DISP.DF", christmas}, {"GENERAL.DF", general}, {"PRELOG.BBS", general}});
+    std::string dir = make_board({{"1225DISP.DF", christmas}, {"GENERAL.DF", general}, {"PRELOG.BBS", general}});
     std::atomic<bool> done{false};
     std::atomic<int> reads{0}, torn{0};
     std::thread reader([&] {
@@ -284,7 +284,7 @@ TEST(a_signal_during_the_copy_leaves_the_old_target_and_no_temporary) {
     // part of it is in the new file when the signal comes.
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         check_context(strsignal(signal_number));
-        std::string dir = make_dir_with({OLD_TARGET});
+        std::string dir = make_board({OLD_TARGET});
         CHECK_EQ(0, mkfifo((dir + "/GENERAL.DF").c_str(), 0666));
         RunOptions options;
         options.while_running = [&](pid_t pid) {
@@ -310,7 +310,7 @@ TEST(a_signal_during_the_copy_leaves_the_old_target_and_no_temporary) {
 }
 
 TEST(standard_output_that_cannot_be_written_is_a_failure) {
-    std::string dir = make_dir_with({GENERAL});
+    std::string dir = make_board({GENERAL});
     RunOptions options;
     options.stdout_path = "/dev/full";
     ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);

@@ -110,7 +110,7 @@ TEST(a_key_ends_the_first_help_page_whatever_key_it_is) {
         PtyTerminal terminal;
         terminal.keys_after = "PRESS ANY KEY";
         terminal.keys = key;
-        PtyRun run = run_on_pty(program_path("dateflip"), {}, make_dir_with({GENERAL}), terminal);
+        PtyRun run = run_on_pty(program_path("dateflip"), {}, make_board({GENERAL}), terminal);
         CHECK_EQ(2, run.status);
         CHECK(run.output.find("Internet: morwen@tarnwick.example.org") != std::string::npos);
         CHECK(run.modes_restored);
@@ -119,7 +119,7 @@ TEST(a_key_ends_the_first_help_page_whatever_key_it_is) {
 }
 
 TEST(a_bell_in_the_text_rings_the_terminals_bell) {
-    PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/\a"}, make_dir_with({GENERAL}), PtyTerminal{});
+    PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/\a"}, make_board({GENERAL}), PtyTerminal{});
     CHECK_EQ(1, run.status);
     CHECK(run.output.find("Could NOT open NODIR/") != std::string::npos);
     CHECK(run.output.find('\a') != std::string::npos);
@@ -131,7 +131,7 @@ TEST(nothing_is_drawn_beyond_a_small_terminal) {
     terminal.columns = 30;
     terminal.keys_after = REPORT_REQUEST;
     terminal.keys = " ";
-    PtyRun run = run_on_pty(program_path("dateflip"), {}, make_dir_with({GENERAL}), terminal);
+    PtyRun run = run_on_pty(program_path("dateflip"), {}, make_board({GENERAL}), terminal);
     CHECK_EQ(2, run.status);
     int positions = 0;
     for (size_t at = 0; (at = run.output.find("\x1b[", at)) != std::string::npos; ++at) {
@@ -150,12 +150,12 @@ TEST(nothing_is_drawn_beyond_a_small_terminal) {
 TEST(standard_output_on_the_terminal_goes_on_at_the_cursor) {
     // A dry run writes no cell: the terminal gets the report request and the text, nothing else.
     PtyRun dry = run_on_pty(program_path("dateflip"), {"-n", "--date", "1995-09-20", "PRELOG.BBS"},
-                            make_dir_with({DATED, GENERAL}), PtyTerminal{}, false);
+                            make_board({DATED, GENERAL}), PtyTerminal{}, false);
     CHECK_EQ(0, dry.status);
     CHECK_EQ(REPORT_REQUEST + "would copy 09201995.DF to PRELOG.BBS\r\n", dry.output);
 
     // After the completion screen the hint follows it, and the cursor stays after the hint.
-    std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+    std::string dir = make_board({GENERAL, OLD_TARGET});
     PtyRun run = run_on_pty(program_path("dateflip"), {"PRELOG.BBS"}, dir, PtyTerminal{}, false);
     CHECK_EQ(0, run.status);
     const std::string hint = "\r\n\r\nType: DATEFLIP for help on this program.\r\n\x1b[0m";
@@ -169,7 +169,7 @@ TEST(standard_output_on_the_terminal_goes_on_at_the_cursor) {
 TEST(a_signal_during_the_pause_restores_the_terminal) {
     for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
         check_context(std::to_string(signal_number));
-        std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+        std::string dir = make_board({GENERAL, OLD_TARGET});
         PtyTerminal terminal;
         terminal.signal_text = "COMPLETE!";
         terminal.signal_after_text = signal_number;

@@ -225,7 +225,7 @@ TEST(the_completion_message_at_row_2_the_hint_and_the_target_replaced) {
 }
 
 TEST(a_warning_alone_in_white) {
-    std::string dir = make_dir_with({OLD_TARGET});
+    std::string dir = make_board({OLD_TARGET});
     Tmux tmux(80, 25, Tmux::shell());
     tmux.type("cd " + dir + " && " + program_path("dateflip") + " PRELOG.BBS; s=$?; echo; echo status=$s");
     CHECK_EQ(1, tmux.wait_for_status());
@@ -330,7 +330,7 @@ TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
 }
 
 TEST(sigint_during_the_pause_gives_the_prompt_back_normal_and_leaves_no_temporary) {
-    std::string dir = make_dir_with({GENERAL, OLD_TARGET});
+    std::string dir = make_board({GENERAL, OLD_TARGET});
     Tmux tmux(80, 25, Tmux::shell());
     tmux.type("cd " + dir + " && sh -c 'echo $$ > pid; exec " + program_path("dateflip") + " PRELOG.BBS'");
     if (!tmux.wait_for(COMPLETE)) return;

@@ -20,37 +20,8 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 
-std::string scratch_dir() {
-    static std::vector<std::string> dirs;
-    static bool registered = (std::atexit([] {
-                                  for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
-                              }),
-                              true);
-    (void)registered;
-    char name[] = "/tmp/flip-unix-XXXXXX";
-    if (!mkdtemp(name)) std::abort();
-    chmod(name, 0777);  // the unprivileged runs write here too
-    dirs.push_back(name);
-    return name;
-}
-
-std::string make_dir_with(const std::vector<BoardFile>& files) {
-    std::string dir = scratch_dir();
-    write_board(dir, files);
-    return dir;
-}
-
-std::string program_path(const std::string& name) {
-    static const std::string dir = scratch_dir();
-    std::string copy = dir + "/" + name;
-    if (access(copy.c_str(), X_OK) != 0) {
-        std::filesystem::copy_file("build/host/" + name, copy);
-        chmod(copy.c_str(), 0755);
-    }
-    return copy;
-}
+std::string program_path(const std::string& name) { return runnable_copy("build/host/" + name, name); }
 
 // Ends the process with SIGSYS if it calls anything that waits for time or input.
 static void forbid_waiting() {

@@ -10,10 +10,6 @@
 
 #include "files.h"
 
-// A scratch directory that anyone may write, removed when the tests end.
-std::string scratch_dir();
-std::string make_dir_with(const std::vector<BoardFile>& files);
-
 // The program, copied where an unprivileged user may run it.
 std::string program_path(const std::string& name);
 
