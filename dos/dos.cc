@@ -35,25 +35,21 @@ int16_t file_create(const char* name) {
     return result(failed, ax);
 }
 
-int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
+// Reading (AH=3Fh) and writing (AH=40h) take the same registers.
+template <uint8_t FUNCTION>
+static int16_t transfer(int16_t handle, const void* buffer, uint16_t count) {
     int16_t ax;
     bool failed;
-    asm volatile("movb $0x3F, %%ah\n\tint $0x21"
+    asm volatile("movb %[function], %%ah\n\tint $0x21"
                  : "=a"(ax), "=@ccc"(failed)
-                 : "b"(handle), "c"(count), "d"(buffer)
+                 : [function] "i"(FUNCTION), "b"(handle), "c"(count), "d"(buffer)
                  : "memory");
     return result(failed, ax);
 }
 
-int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) {
-    int16_t ax;
-    bool failed;
-    asm volatile("movb $0x40, %%ah\n\tint $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
-                 : "b"(handle), "c"(count), "d"(buffer)
-                 : "memory");
-    return result(failed, ax);
-}
+int16_t file_read(int16_t handle, void* buffer, uint16_t count) { return transfer<0x3F>(handle, buffer, count); }
+
+int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return transfer<0x40>(handle, buffer, count); }
 
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
