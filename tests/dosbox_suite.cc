@@ -77,7 +77,7 @@ static void prepare(Session& session, const std::string& scratch) {
     bool full_drive = false;
     std::string batch = "@echo off\r\nPATH C:\\BIN;Z:\\\r\n";  // Z: holds SUBST and MOUNT
     for (const Scenario& s : scenarios()) {
-        if (s.runs_on == SIM_ONLY || !(s.machines & session.machine)) continue;
+        if (s.runs_on == SIM_ONLY || !(s.emulators & IN_DOSBOX) || !(s.machines & session.machine)) continue;
         if (s.full_drive && !full_drive) {
             full_drive = mount_full_drive(session.root + "/d");
             if (!full_drive) {

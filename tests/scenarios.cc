@@ -106,7 +106,7 @@ const std::vector<Scenario>& scenarios() {
         {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS"},
         // The copy goes to a new file first: a drive that fills up leaves the old target whole.
-        {.name = "full drive", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+        {.name = "full drive", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX,
          .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true,
          .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
