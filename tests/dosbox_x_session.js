@@ -1,10 +1,11 @@
 // One DOSBox-X session of the DOSBox-X suite (tests/dosbox_x_suite.cc):
 //   node dosbox_x_session.js SESSION_DIR
 // Starts DOSBox-X headless with SESSION_DIR/dosbox.conf and drive C: holding
-// the files of SESSION_DIR/c, waits until its batch file echoes the end
-// marker, then copies drive C: as DOSBox-X left it to SESSION_DIR/out and
-// its console text to SESSION_DIR/console.log. The emulator's files live in
-// its own file system, so they go in and out through the package's calls.
+// the files of SESSION_DIR/c; as its batch file echoes that a scenario is
+// done, copies that scenario's directory and results to SESSION_DIR/out;
+// ends when the batch file echoes the end marker, leaving the console's text
+// in SESSION_DIR/console.log. The emulator's files live in its own file
+// system, so they go in and out through the package's calls.
 "use strict";
 const fs = require("fs");
 const path = require("path");
@@ -35,37 +36,48 @@ function files_under(dir, prefix = "") {
     return files;
 }
 
-async function copy_out(ci, node, into, prefix = "") {
-    for (const child of node.nodes || []) {
-        if (prefix === "" && child.name === ".jsdos") continue;  // the package's own settings
-        const name = prefix + child.name;
-        if (child.nodes) {
-            fs.mkdirSync(path.join(into, name), { recursive: true });
-            await copy_out(ci, child, into, name + "/");
-        } else {
-            fs.writeFileSync(path.join(into, name), await ci.fsReadFile(name));
-        }
-    }
+// DOSBox-X keeps the attributes that its host cannot in a file of its own beside
+// each file; DOS never sees it.
+const dos_file = (node) => !node.nodes && !node.name.startsWith(".DBLOCALFILE_ATR_");
+
+// A finished scenario's directory and its results in RES, copied out at once,
+// so that what is done survives a session that DOSBox-X stops on the way.
+async function copy_scenario(ci, dir, out) {
+    const tree = await ci.fsTree();
+    const folder = (name) => (tree.nodes || []).find((node) => node.nodes && node.name === name) || { nodes: [] };
+    fs.mkdirSync(path.join(out, dir), { recursive: true });
+    fs.mkdirSync(path.join(out, "RES"), { recursive: true });
+    for (const node of folder(dir).nodes.filter(dos_file))
+        fs.writeFileSync(path.join(out, dir, node.name), await ci.fsReadFile(dir + "/" + node.name));
+    for (const node of folder("RES").nodes.filter(dos_file))
+        if (node.name.startsWith(dir + "."))
+            fs.writeFileSync(path.join(out, "RES", node.name), await ci.fsReadFile("RES/" + node.name));
+    fs.writeFileSync(path.join(out, "RES", dir + ".DONE"), "");  // all of it is out
 }
 
 (async () => {
     const dosboxConf = fs.readFileSync(path.join(session, "dosbox.conf"), "utf8");
     const init = [{ dosboxConf, jsdosConf: { version: "8" } }, ...files_under(path.join(session, "c"))];
     const ci = await emulators.dosboxXNode(init);
+    const out = path.join(session, "out");
+    let copies = Promise.resolve(), seen = 0;
     const ended = await new Promise((resolve) => {
         const timer = setTimeout(() => resolve(false), TIME_LIMIT_MS);
         ci.events().onStdout((text) => {
             console_text += text;
+            const done = [...console_text.matchAll(/SCENARIO (S\d+) DONE/g)];
+            for (; seen < done.length; ++seen) {
+                const dir = done[seen][1];
+                copies = copies.then(() => copy_scenario(ci, dir, out));
+            }
             if (console_text.includes(END_MARKER)) {
                 clearTimeout(timer);
                 resolve(true);
             }
         });
     });
+    await copies;
     if (!ended) console_text += "\n[no end after " + TIME_LIMIT_MS / 1000 + " s]\n";
-    const out = path.join(session, "out");
-    fs.mkdirSync(out, { recursive: true });
-    await copy_out(ci, await ci.fsTree(), out);
     save_console();
     process.exit(ended ? 0 : 1);  // the emulator would keep Node alive
 })();

@@ -40,6 +40,9 @@ static std::string session_script() {
 // free_kb, and MEMFREE's note shows that no more was left.
 const int FREE_UNDER_BATCH_KB = 605;
 
+// How often a session is started before its unfinished scenarios count as failed.
+const int MAX_ATTEMPTS = 4;
+
 // The batch file's last line, which tells the session's script that all is done.
 static const char END_MARKER[] = "DOSBOX-X SESSION DONE";
 
@@ -66,8 +69,15 @@ static std::string replace_all(std::string text, const std::string& from, const 
     return text;
 }
 
-static void prepare(Session& session) {
+// Whether a scenario's directory and results have all been copied out.
+static bool scenario_done(const Session& session, size_t index) {
+    return access((session.root + "/out/RES/" + dir_name(index) + ".DONE").c_str(), F_OK) == 0;
+}
+
+// Drive C: and the batch file for the scenarios from `first` on.
+static void prepare(Session& session, size_t first) {
     std::string c = session.root + "/c";
+    std::filesystem::remove_all(c);
     std::filesystem::create_directories(c + "/BIN");
     std::filesystem::create_directories(c + "/RES");
     for (const char* program : {"DATEFLIP.EXE", "ROWSY.EXE", "helpers/SCRPREP.EXE", "helpers/SCRDUMP.EXE",
@@ -77,7 +87,7 @@ static void prepare(Session& session) {
         write_file(c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }
     std::string batch = "@echo off\r\nPATH C:\\BIN;Z:\\\r\n";  // Z: holds SUBST, LOADFIX and the like
-    for (size_t index = 0; index < session.scenarios.size(); ++index) {
+    for (size_t index = first; index < session.scenarios.size(); ++index) {
         const Scenario& s = *session.scenarios[index];
         std::string dir = dir_name(index), res = "\\RES\\" + dir;
         std::filesystem::create_directories(c + "/" + dir);
@@ -109,6 +119,7 @@ static void prepare(Session& session) {
         batch += "SCRDUMP " + res + ".DMP\r\n";
         batch += "ATTRIB > " + res + ".ATA\r\n";
         if (s.cleanup) batch += dos_line(s.cleanup) + " > NUL\r\n";
+        batch += "ECHO SCENARIO " + dir + " DONE\r\n";  // its files are copied out now
     }
     batch += "CD \\\r\nECHO " + std::string(END_MARKER) + "\r\n";
     write_file(c + "/RUN.BAT", batch);
@@ -179,7 +190,7 @@ static int check_results(const Session& session) {
         std::string dump = read_file(res + ".DMP");
         int failures = failed_checks();
         check_context(std::string(s.name) + " on " + machine_name(session.machine));
-        if (!dump_whole(dump)) {
+        if (!scenario_done(session, i) || !dump_whole(dump)) {
             check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
                                                  session.root + "/console.log)");
             count_case(false);
@@ -240,9 +251,22 @@ TEST(scenarios_in_dosbox_x) {
             sessions.push_back(own[n]);
         }
     }
-    for (Session& session : sessions) prepare(session);
-    for (Session& session : sessions) start(session);
-    wait_for(sessions);
+    // DOSBox-X 8.4.2 stops now and then (a trap in DOS_CloseFile as a program
+    // ends): a stopped session is started again from its first unfinished scenario.
+    for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
+        std::vector<Session*> unfinished;
+        for (Session& session : sessions) {
+            size_t first = 0;
+            while (first < session.scenarios.size() && scenario_done(session, first)) ++first;
+            if (first == session.scenarios.size()) continue;
+            if (attempt > 1)
+                std::printf("  DOSBox-X stopped in %s; again from scenario %zu\n", session.root.c_str(), first + 1);
+            prepare(session, first);
+            unfinished.push_back(&session);
+        }
+        for (Session* session : unfinished) start(*session);
+        wait_for(sessions);
+    }
     int runs = 0;
     for (Session& session : sessions) runs += check_results(session);
     if (test_failed()) {

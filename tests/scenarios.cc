@@ -72,8 +72,13 @@ const std::vector<Scenario>& scenarios() {
         // A candidate is only read, so one that the sysop protected is still the one.
         {.name = "read-only candidate", .command = "DATEFLIP PRELOG.BBS",
          .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET}, .copied = "09201995.DF"},
+        {.name = "read-only annual file", .command = "DATEFLIP PRELOG.BBS",
+         .files = {read_only(ANNUAL), GENERAL, OLD_TARGET}, .copied = "0920DISP.DF"},
         {.name = "read-only general file", .command = "DATEFLIP PRELOG.BBS", .files = {read_only(GENERAL)},
          .copied = "GENERAL.DF"},
+        {.name = "leap day", .command = "DATEFLIP PRELOG.BBS", .today = {1996, 2, 29},
+         .files = {{"02291996.DF", "leap day"}, {"0229DISP.DF", "every leap day"}, GENERAL},
+         .copied = "02291996.DF"},
         {.name = "Christmas every year", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 25},
          .files = {CHRISTMAS, GENERAL}, .copied = "1225DISP.DF"},
         {.name = "start-up background shows through", .command = "DATEFLIP PRELOG.BBS", .startup = 0x9E,
@@ -103,6 +108,17 @@ const std::vector<Scenario>& scenarios() {
          .warning = "WARNING! Could NOT find GENERAL.DF"},
         {.name = "read-only target", .command = "DATEFLIP PRELOG.BBS", .files = {GENERAL, read_only(OLD_TARGET)},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS"},
+        // A hidden or system target stays so, and is marked for the next backup as any
+        // new file is; only DOSBox-X keeps those attributes (its ATTRIB lists them before
+        // and after). The rows that clear the archive bit first pass once the replacement
+        // sets it (issue 15).
+        {.name = "hidden target", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX_X,
+         .files = {GENERAL, OLD_TARGET}, .setup = "ATTRIB +H -A PRELOG.BBS", .copied = "GENERAL.DF"},
+        {.name = "system target", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX_X,
+         .files = {GENERAL, OLD_TARGET}, .setup = "ATTRIB +S -A PRELOG.BBS", .copied = "GENERAL.DF"},
+        {.name = "hidden system target", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .emulators = IN_DOSBOX_X, .files = {GENERAL, OLD_TARGET}, .setup = "ATTRIB +H +S PRELOG.BBS",
+         .copied = "GENERAL.DF"},
         {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS"},
         // The copy goes to a new file first: a drive that fills up leaves the old target whole.
