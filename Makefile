@@ -199,10 +199,10 @@ all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/sh
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
-        $(addprefix run-,$(notdir $(TESTS)))
+        pack-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pack-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 
@@ -219,6 +219,13 @@ test: deps
 demo: deps dos $(HOST)/show_screen
 	@sh scripts/demo
 
+# The sample board as a sysop gets it, in the pack and in share/: its general
+# screen under a name that is no candidate, so that copying the samples' *.DF
+# into a board cannot replace the board's own GENERAL.DF. examples/board keeps
+# its GENERAL.DF for the demo and the tests.
+SAMPLE_GENERAL := GENERAL.SMP
+SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
+
 # The pack a sysop downloads: 8.3 names, CR LF line ends in the texts. Only
 # the programs and texts are at its root, so nothing there can replace one of
 # a board's files; the sample board is in SAMPLES.
@@ -229,11 +236,15 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 	$(say) ZIP $@
 	@rm -rf $(DIST) && mkdir -p $(DIST)/pack/SAMPLES
 	$(Q)cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(DIST)/pack/
-	$(Q)cp examples/board/* $(DIST)/pack/SAMPLES/
+	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(DIST)/pack/SAMPLES/
+	$(Q)cp examples/board/GENERAL.DF $(DIST)/pack/SAMPLES/$(SAMPLE_GENERAL)
 	$(Q)sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
 	$(Q)sed 's/$$/\r/' dist/FILE_ID.DIZ > $(DIST)/pack/FILE_ID.DIZ
 	$(Q)sh dist/check-pack $(DIST)/pack
 	$(Q)cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
+# The pack as made, and check-pack's refusals.
+pack-test: $(DIST)/TARNUTIL.ZIP
+	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack
 
 # The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
 .PHONY: screenshots
@@ -251,17 +262,17 @@ PREFIX ?= /usr/local
 BINDIR = $(PREFIX)/bin
 MAN1DIR = $(PREFIX)/share/man/man1
 EXAMPLESDIR = $(PREFIX)/share/dateflip/examples
-EXAMPLES := $(notdir $(wildcard examples/board/*))
 install: $(PROGRAMS)
 	$(say) INSTALL $(DESTDIR)$(PREFIX)
 	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
 	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
 	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
-	$(Q)install -m 644 $(addprefix examples/board/,$(EXAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
+	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
+	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
 uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
-	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(EXAMPLES))
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL))
 	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
