@@ -199,10 +199,10 @@ all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/sh
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
-        pack-test $(addprefix run-,$(notdir $(TESTS)))
+        pictures-test pack-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pack-test
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 
@@ -246,10 +246,13 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 pack-test: $(DIST)/TARNUTIL.ZIP
 	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack
 
-# The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
+# The pictures of the screens in docs/, from DOSBox and xterm windows under
+# Xvfb; the test makes them anew in a scratch folder and compares the pixels.
 .PHONY: screenshots
-screenshots: deps dos build/host/dateflip
+screenshots: deps dos $(PROGRAMS)
 	@sh scripts/screenshots
+pictures-test: dos $(PROGRAMS)
+	@echo "== pictures-test" && sh scripts/pictures-test
 
 # Bytes of each program against its goal, beside the bytes of its fixed
 # texts; then the Linux program's copy and a failing run timed beside dd and cp.
