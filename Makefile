@@ -199,10 +199,10 @@ all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/sh
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
-        pictures-test pack-test $(addprefix run-,$(notdir $(TESTS)))
+        pictures-test pack-test demo-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 
@@ -218,6 +218,9 @@ test: deps
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen
 	@sh scripts/demo
+# The demo without a display, into a file, as a newcomer's first command runs it.
+demo-test: dos $(HOST)/show_screen
+	@echo "== demo-test" && sh scripts/demo-test
 
 # The sample board as a sysop gets it, in the pack and in share/: its general
 # screen under a name that is no candidate, so that copying the samples' *.DF
