@@ -199,15 +199,19 @@ all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/sh
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
-        pictures-test pack-test demo-test $(addprefix run-,$(notdir $(TESTS)))
+        pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
+           install-deps-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 
 deps:
 	@sh scripts/install-deps
+# The set-up as on a fresh machine, with apt-get stood in for.
+install-deps-test:
+	@echo "== install-deps-test" && sh scripts/install-deps-test
 
 # Everything the tests need is installed first, so that this runs on a fresh
 # machine; then every test, side by side, each one's output kept together.
