@@ -203,10 +203,11 @@ all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/do
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test dosbox-x-test deps demo dist bench clean install uninstall install-test \
-        $(addprefix run-,$(notdir $(TESTS)))
+        pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
+           install-deps-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
@@ -214,6 +215,9 @@ dosbox-x-test: $(HOST)/dosbox_x_suite dos
 
 deps:
 	@sh scripts/install-deps
+# The set-up as on a fresh machine, with apt-get stood in for.
+install-deps-test:
+	@echo "== install-deps-test" && sh scripts/install-deps-test
 
 # Everything the tests need is installed first, so that this runs on a fresh
 # machine; then every test, side by side, each one's output kept together.
@@ -224,6 +228,16 @@ test: deps
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen
 	@sh scripts/demo
+# The demo without a display, into a file, as a newcomer's first command runs it.
+demo-test: dos $(HOST)/show_screen
+	@echo "== demo-test" && sh scripts/demo-test
+
+# The sample board as a sysop gets it, in the pack and in share/: its general
+# screen under a name that is no candidate, so that copying the samples' *.DF
+# into a board cannot replace the board's own GENERAL.DF. examples/board keeps
+# its GENERAL.DF for the demo and the tests.
+SAMPLE_GENERAL := GENERAL.SMP
+SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 
 # The pack a sysop downloads: 8.3 names, CR LF line ends in the texts. Only
 # the programs and texts are at its root, so nothing there can replace one of
@@ -235,16 +249,23 @@ $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/
 	$(say) ZIP $@
 	@rm -rf $(DIST) && mkdir -p $(DIST)/pack/SAMPLES
 	$(Q)cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(DIST)/pack/
-	$(Q)cp examples/board/* $(DIST)/pack/SAMPLES/
+	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(DIST)/pack/SAMPLES/
+	$(Q)cp examples/board/GENERAL.DF $(DIST)/pack/SAMPLES/$(SAMPLE_GENERAL)
 	$(Q)sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
 	$(Q)sed 's/$$/\r/' dist/FILE_ID.DIZ > $(DIST)/pack/FILE_ID.DIZ
 	$(Q)sh dist/check-pack $(DIST)/pack
 	$(Q)cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
+# The pack as made, and check-pack's refusals.
+pack-test: $(DIST)/TARNUTIL.ZIP
+	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack
 
-# The pictures of the screens in docs/, from DOSBox in a window under Xvfb.
+# The pictures of the screens in docs/, from DOSBox and xterm windows under
+# Xvfb; the test makes them anew in a scratch folder and compares the pixels.
 .PHONY: screenshots
-screenshots: deps dos build/host/dateflip
+screenshots: deps dos $(PROGRAMS)
 	@sh scripts/screenshots
+pictures-test: dos $(PROGRAMS)
+	@echo "== pictures-test" && sh scripts/pictures-test
 
 # Bytes of each program against its goal, beside the bytes of its fixed
 # texts; then the Linux program's copy and a failing run timed beside dd and cp.
@@ -257,17 +278,17 @@ PREFIX ?= /usr/local
 BINDIR = $(PREFIX)/bin
 MAN1DIR = $(PREFIX)/share/man/man1
 EXAMPLESDIR = $(PREFIX)/share/dateflip/examples
-EXAMPLES := $(notdir $(wildcard examples/board/*))
 install: $(PROGRAMS)
 	$(say) INSTALL $(DESTDIR)$(PREFIX)
 	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
 	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
 	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
-	$(Q)install -m 644 $(addprefix examples/board/,$(EXAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
+	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
+	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
 uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
-	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(EXAMPLES))
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL))
 	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)

@@ -1,11 +1,20 @@
 // Prints what a DOS program left on the screen, in its colours, on a UTF-8
 // terminal: a screen dump of SCRDUMP, without the blank rows at its end, or
 // (with --file) a display file in the PC character set whose ANSI colour
-// codes pass through to the terminal.
+// codes pass through to the terminal. Colours only on a terminal: into a
+// file or a pipe it writes the text alone.
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
+
+static bool in_colour = false;
+
+static void colour_code(const std::string& code) {
+    if (in_colour) std::fputs(code.c_str(), stdout);
+}
 
 #include "../platform/pc_text.h"
 #include "../tests/dos_files.h"
@@ -40,12 +49,14 @@ static int show_dump(const std::string& data) {
             unsigned char ch = cells[(r * d->columns + c) * 2], attribute = cells[(r * d->columns + c) * 2 + 1];
             if (attribute != last) {
                 int fg = attribute & 7, bright = attribute >> 3 & 1, bg = attribute >> 4 & 7;
-                std::printf("\x1b[0;%s3%d;4%dm", bright ? "1;" : "", ansi_colour(fg), ansi_colour(bg));
+                colour_code("\x1b[0;" + std::string(bright ? "1;" : "") + "3" + std::to_string(ansi_colour(fg)) + ";4" +
+                            std::to_string(ansi_colour(bg)) + "m");
                 last = attribute;
             }
             std::fputs(utf8(ch).c_str(), stdout);
         }
-        std::fputs("\x1b[0m\n", stdout);
+        colour_code("\x1b[0m");
+        std::fputc('\n', stdout);
     }
     std::printf("(BIOS mode %d, %d x %d, cursor at column %d, row %d", d->mode, d->columns, d->rows,
                 d->cursor_column + 1, d->cursor_row + 1);
@@ -62,7 +73,7 @@ static int show_file(const std::string& data) {
             // Colour codes pass; others, such as clearing the screen, are not the terminal's business.
             size_t end = data.find_first_of("ABCDEFGHJKSTfmnsu", i + 2);
             if (end == std::string::npos) break;
-            if (data[end] == 'm') std::fputs(data.substr(i, end - i + 1).c_str(), stdout);
+            if (data[end] == 'm') colour_code(data.substr(i, end - i + 1));
             i = end;
         } else if (c == '\n') {
             std::fputc('\n', stdout);
@@ -70,7 +81,8 @@ static int show_file(const std::string& data) {
             std::fputs(utf8(c).c_str(), stdout);
         }
     }
-    std::fputs("\x1b[0m\n", stdout);
+    colour_code("\x1b[0m");
+    std::fputc('\n', stdout);
     return 0;
 }
 
@@ -87,5 +99,6 @@ int main(int argc, char** argv) {
     }
     std::stringstream s;
     s << in.rdbuf();
+    in_colour = isatty(STDOUT_FILENO);
     return file ? show_file(s.str()) : show_dump(s.str());
 }
