@@ -17,13 +17,15 @@ const END_MARKER = "DOSBOX-X SESSION DONE";
 // A scenario that waits for a key it never gets would hang the session.
 const TIME_LIMIT_MS = 150000;
 
+// Exit statuses: done, no end in time, DOSBox-X stopped.
+const DONE = 0, TOO_LONG = 1, STOPPED = 3;
 const session = process.argv[2];
 let console_text = "";
 const save_console = () => fs.writeFileSync(path.join(session, "console.log"), console_text);
 process.on("uncaughtException", (error) => {
     console_text += "\n[DOSBox-X stopped: " + (error && error.stack ? error.stack : error) + "]\n";
     save_console();
-    process.exit(1);
+    process.exit(STOPPED);
 });
 
 function files_under(dir, prefix = "") {
@@ -79,5 +81,5 @@ async function copy_scenario(ci, dir, out) {
     await copies;
     if (!ended) console_text += "\n[no end after " + TIME_LIMIT_MS / 1000 + " s]\n";
     save_console();
-    process.exit(ended ? 0 : 1);  // the emulator would keep Node alive
+    process.exit(ended ? DONE : TOO_LONG);  // the emulator would keep Node alive
 })();

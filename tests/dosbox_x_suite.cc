@@ -51,7 +51,11 @@ struct Session {
     std::string root;
     std::vector<const Scenario*> scenarios;
     pid_t pid = -1;
+    bool stopped = false;  // DOSBox-X stopped on the way: worth another try
 };
+
+// The session script's status when DOSBox-X stopped (tests/dosbox_x_session.js).
+const int SESSION_STOPPED = 3;
 
 static bool runs_on_dosbox_x(const Scenario& s, Machines machine) {
     return s.runs_on != SIM_ONLY && (s.emulators & IN_DOSBOX_X) && (s.machines & machine);
@@ -78,6 +82,10 @@ static bool scenario_done(const Session& session, size_t index) {
 static void prepare(Session& session, size_t first) {
     std::string c = session.root + "/c";
     std::filesystem::remove_all(c);
+    // The console of a try that DOSBox-X stopped is kept beside the next one's.
+    std::string log = session.root + "/console.log";
+    if (access(log.c_str(), F_OK) == 0)
+        std::filesystem::rename(log, session.root + "/console-to-scenario-" + std::to_string(first + 1) + ".log");
     std::filesystem::create_directories(c + "/BIN");
     std::filesystem::create_directories(c + "/RES");
     for (const char* program : {"DATEFLIP.EXE", "ROWSY.EXE", "helpers/SCRPREP.EXE", "helpers/SCRDUMP.EXE",
@@ -139,6 +147,8 @@ static void start(Session& session) {
     freopen("/dev/null", "r", stdin);
     std::string script = session_script();
     execlp("node", "node", script.c_str(), session.root.c_str(), static_cast<char*>(nullptr));
+    std::printf("node could not be started (scripts/install-deps installs it)\n");
+    std::fflush(stdout);
     _exit(127);
 }
 
@@ -191,8 +201,8 @@ static int check_results(const Session& session) {
         int failures = failed_checks();
         check_context(std::string(s.name) + " on " + machine_name(session.machine));
         if (!scenario_done(session, i) || !dump_whole(dump)) {
-            check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
-                                                 session.root + "/console.log)");
+            check_failed(__FILE__, __LINE__, "not finished: the session did not get this far (see " +
+                                                 session.root + "/console.log and node.log)");
             count_case(false);
             continue;
         }
@@ -220,7 +230,10 @@ static void wait_for(std::vector<Session>& sessions) {
         running = 0;
         for (Session& session : sessions) {
             int status;
-            if (session.pid > 0 && waitpid(session.pid, &status, WNOHANG) == session.pid) session.pid = -1;
+            if (session.pid > 0 && waitpid(session.pid, &status, WNOHANG) == session.pid) {
+                session.pid = -1;
+                session.stopped = WIFEXITED(status) && WEXITSTATUS(status) == SESSION_STOPPED;
+            }
             if (session.pid > 0) ++running;
         }
         if (running != last) std::printf("  DOSBox-X: %zu of %zu sessions running\n", running, sessions.size());
@@ -252,10 +265,12 @@ TEST(scenarios_in_dosbox_x) {
         }
     }
     // DOSBox-X 8.4.2 stops now and then (a trap in DOS_CloseFile as a program
-    // ends): a stopped session is started again from its first unfinished scenario.
+    // ends): a stopped session is started again from its first unfinished
+    // scenario. One that ran out of time is not: a hang would hang again.
     for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
         std::vector<Session*> unfinished;
         for (Session& session : sessions) {
+            if (attempt > 1 && !session.stopped) continue;
             size_t first = 0;
             while (first < session.scenarios.size() && scenario_done(session, first)) ++first;
             if (first == session.scenarios.size()) continue;
