@@ -116,8 +116,8 @@ static void prepare(Session& session, size_t first) {
         batch += "SCRPREP " + res + ".PRP\r\nSCRDUMP " + res + ".PRE\r\n";
         if (s.free_kb) batch += "LOADFIX -" + std::to_string(FREE_UNDER_BATCH_KB - s.free_kb) + " > NUL\r\n";
         // Started by the batch file itself with standard output redirected, a program's
-        // end now and then traps this DOSBox-X in DOS_CloseFile; from a second shell, whose
-        // own standard output is redirected, it never has. That shell runs the scenario's
+        // end often traps this DOSBox-X in DOS_CloseFile; from a second shell, whose own
+        // standard output is redirected, far less often. That shell runs the scenario's
         // batch file, which notes each run's status.
         std::string runs = "@ECHO OFF\r\n" + (s.free_kb ? "MEMFREE " + res + ".MEM\r\n" : "");
         for (int r = 0; r < s.runs; ++r) runs += dos_line(s.command) + "\r\nLASTERR " + res + ".RC\r\n";
