@@ -298,7 +298,10 @@ void screen_flush() {
 void screen_finish() {
     screen_flush();
     // At the last column the terminal waits to wrap (at_column -1): a new row too.
-    if (drawn && at_row >= 0 && at_column != 0) terminal_write("\r\n", 2);
+    if (drawn && at_row >= 0 && at_column != 0) {
+        if (terminal_maps_newline()) terminal_write("\n", 1);
+        else terminal_write("\r\n", 2);
+    }
 }
 
 void screen_text_written(const char* text, size_t length) {

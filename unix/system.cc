@@ -35,8 +35,8 @@ void unix_start(const char* argv0) {
     setlocale(LC_CTYPE, "");  // the character set the glyphs are written in
     install_signal_handlers();
     terminal_open();
-    stdout_on_terminal = is_terminal_fd(STDOUT_FILENO);
     screen_start();
+    stdout_on_terminal = is_terminal_fd(STDOUT_FILENO);
 }
 
 static Date today;  // as read, for the log
@@ -262,6 +262,8 @@ static void log_warning() {
             }
     } else {
         put_where(false);
+        // A name the program refused before any call: the kernel's reason for it.
+        if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = ENAMETOOLONG;
         if (file_error) {
             put(": ");
             put(strerror(file_error));
