@@ -231,9 +231,20 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
     }();
     termios before = initial;
     int master = -1;
+    int sockets[2] = {-1, -1};
+    if (terminal.held_call >= 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return PtyRun{};
     pid_t child = forkpty(&master, nullptr, &before, &size);
     if (child == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (terminal.held_call >= 0) {
+            RunOptions options;
+            options.never_waits = false;
+            options.held_call = terminal.held_call;
+            int listener = filter_calls(options);
+            send_fd(sockets[1], listener);
+            close(listener);
+            close(sockets[1]);
+        }
         if (stdout_to_file) {
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (out < 0 || dup2(out, 1) < 0) _exit(126);
@@ -243,6 +254,12 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(program.c_str(), argv_c.data(), env_c.data());
         _exit(127);
+    }
+    int listener = -1;
+    if (terminal.held_call >= 0) {
+        close(sockets[1]);
+        listener = receive_fd(sockets[0]);
+        close(sockets[0]);
     }
     PtyRun run;
     int rows = terminal.rows, columns = terminal.columns;
@@ -272,6 +289,12 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         if (!signalled && run.output.find(terminal.signal_text) != std::string::npos) {
             signalled = kill(child, terminal.signal_after_text) == 0;
         }
+        // The held call: the signal, once; any later such call goes on.
+        if (uint64_t held = listener >= 0 ? held_call_made(listener, 0) : 0) {
+            if (terminal.signal_at_call && !run.held_call_made) kill(child, terminal.signal_at_call);
+            else release_call(listener, held);
+            run.held_call_made = true;
+        }
         if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
         if (ended && !(p.revents & POLLIN)) break;
     }
@@ -279,6 +302,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
+    if (listener >= 0) close(listener);
     termios after{};
     tcgetattr(master, &after);
     run.modes_restored = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&

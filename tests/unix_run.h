@@ -54,6 +54,9 @@ struct PtyTerminal {
     std::string keys = "";
     int signal_after_text = 0;    // sent to the program once signal_text has come
     std::string signal_text = "";
+    // Sent to the program once it makes this system call, held there.
+    int signal_at_call = 0;
+    long held_call = -1;
 };
 
 struct PtyRun {
@@ -62,6 +65,7 @@ struct PtyRun {
     std::string out;     // its standard output, when sent to a file
     int rows = 0, columns = 0;  // the terminal's size at the end
     bool modes_restored = false;  // the terminal's modes at the end as at the start
+    bool held_call_made = false;
 };
 
 // Runs `program` on a new pseudo-terminal as its controlling terminal, with
