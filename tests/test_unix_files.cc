@@ -182,26 +182,31 @@ static void set_modified(const std::string& path) {
 
 TEST(a_target_already_in_place_is_not_written) {
     // The same bytes, or the candidate itself however it is named: done, and the time stamp stays.
+    const BoardFile SCREEN{"GENERAL.DF", std::string(5000, 'g')};  // more than the hint
     struct Case {
         const char* name;
         std::vector<BoardFile> files;
         std::string argument;
         const char* link_to;  // the target is made a hard link to this file
     } cases[] = {
-        {"same bytes", {GENERAL, {"PRELOG.BBS", GENERAL.data}}, "PRELOG.BBS", nullptr},
-        {"the candidate itself", {GENERAL}, "GENERAL.DF", nullptr},
-        {"a hard link to the candidate", {GENERAL}, "PRELOG.BBS", "GENERAL.DF"},
+        {"same bytes", {SCREEN, {"PRELOG.BBS", SCREEN.data}}, "PRELOG.BBS", nullptr},
+        {"the candidate itself", {SCREEN}, "GENERAL.DF", nullptr},
+        {"a hard link to the candidate", {SCREEN}, "PRELOG.BBS", "GENERAL.DF"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
         std::string dir = make_board(c.files);
         if (c.link_to) CHECK_EQ(0, link((dir + "/" + c.link_to).c_str(), (dir + "/" + c.argument).c_str()));
         set_modified(dir + "/" + c.argument);
-        ProgramRun run = run_detached(program_path(DATEFLIP), {c.argument}, dir);
+        // Compared before anything is written: with a file size limit that
+        // lets the hint through but not the screen, a copy would fail.
+        RunOptions options;
+        options.file_size_limit = long(HINT.size());
+        ProgramRun run = run_detached(program_path(DATEFLIP), {c.argument}, dir, options);
         CHECK_EQ(0, run.status);
         CHECK_EQ(HINT, run.out);
         CHECK_EQ(LONG_AGO.tv_sec, modified(dir + "/" + c.argument).tv_sec);
-        CHECK_EQ(GENERAL.data, read_file(dir + "/" + c.argument));
+        CHECK_EQ(SCREEN.data, read_file(dir + "/" + c.argument));
         CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
     }
 }
