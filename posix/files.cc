@@ -70,7 +70,7 @@ int16_t file_open_read(char* name) {
         note_candidate(name, there ? error : 0, there ? strerror(error) : nullptr);
         return failed(error);
     }
-    struct stat st;
+    struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
         note_candidate(name, EINVAL, S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file");

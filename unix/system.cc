@@ -181,6 +181,7 @@ static void start_line() {
 }
 
 static void end_line() {
+    if (line_length == sizeof line) --line_length;  // a line cut short still ends
     put("\n");
     write_all(STDERR_FILENO, line, line_length);
 }
