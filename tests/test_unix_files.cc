@@ -337,10 +337,11 @@ TEST(nothing_waits_for_a_pipe_or_a_device) {
                      ": No such device or address)\n",
                  run.err);
 
-        // With a reader it gets the screen.
+        // With a reader, there before the run starts, it gets the screen.
         std::string seen;
+        int reader = open((dir + "/PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+        CHECK(reader >= 0);
         options.while_running = [&](pid_t) {
-            int reader = open((dir + "/PIPE").c_str(), O_RDONLY | O_NONBLOCK);
             for (int tries = 0; tries < 400; ++tries) {
                 char buffer[4096];
                 ssize_t got = read(reader, buffer, sizeof buffer);
@@ -351,6 +352,7 @@ TEST(nothing_waits_for_a_pipe_or_a_device) {
             close(reader);
         };
         run = run_detached(program_path(DATEFLIP), {target}, dir, options);
+        CHECK_EQ(0, run.status);
         CHECK_EQ(GENERAL.data, seen);
         if (linked) CHECK(is_link(dir + "/PRELOG.BBS"));
     }
