@@ -126,7 +126,7 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
          "dateflip: WARNING! Could NOT open NODIR/\xE2\x98\xBA.BBS (in {dir}: No such file or directory)\n",
          nullptr, "PRELOG.BBS", {"LANG=C.UTF-8"}},
         {"glyphs in a name, in ASCII", DATEFLIP, {"NODIR/\x01\x1b\xC3\xA9.BBS"}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open NODIR/?<-\xC3\xA9.BBS (in {dir}: No such file or directory)\n", nullptr,
+         "dateflip: WARNING! Could NOT open NODIR/?<\xC3\xA9.BBS (in {dir}: No such file or directory)\n", nullptr,
          "PRELOG.BBS", {"LANG=C"}},
         {"an empty name", DATEFLIP, {""}, {GENERAL}, 2, "", "dateflip: an empty name names no file\n" + USAGE_LINES},
         {"an empty name after --", DATEFLIP, {"--", ""}, {GENERAL}, 2, "",

@@ -179,19 +179,20 @@ TEST(a_terminal_smaller_than_the_screen_gets_lines_and_no_wait) {
 }
 
 TEST(the_glyphs_follow_the_locales_character_set) {
-    // Box lines, a shade and a face: UTF-8 as they are; in ASCII, stand-ins,
-    // and never a control code (the face is 01h).
+    // Box lines, a shade, a face and an arrow: UTF-8 as they are; in ASCII,
+    // stand-ins of one column each, and never a control code (the face is
+    // 01h, the arrow 1Bh, ESC).
     struct Case {
         const char* locale;
         std::string shown;
     } cases[] = {
-        {"LANG=C.UTF-8", "NODIR/\xE2\x94\x80\xE2\x94\x82\xE2\x96\x91\xE2\x98\xBA\xE2\x94\x8C"},
-        {"LANG=C", "NODIR/-|#?+"},
-        {"LC_ALL=POSIX", "NODIR/-|#?+"},
+        {"LANG=C.UTF-8", "NODIR/\xE2\x94\x80\xE2\x94\x82\xE2\x96\x91\xE2\x98\xBA\xE2\x94\x8C\xE2\x86\x90x"},
+        {"LANG=C", "NODIR/-|#?+<x"},
+        {"LC_ALL=POSIX", "NODIR/-|#?+<x"},
     };
     for (const Case& c : cases) {
         check_context(c.locale);
-        PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/\xC4\xB3\xB0\x01\xDA"}, make_board({GENERAL}),
+        PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/\xC4\xB3\xB0\x01\xDA\x1Bx"}, make_board({GENERAL}),
                                 PtyTerminal{}, true, {c.locale});
         CHECK_EQ(1, run.status);
         CHECK(run.output.find("Could NOT open " + c.shown) != std::string::npos);

@@ -5,6 +5,7 @@
 #include <langinfo.h>
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "../pcsim/pcsim.h"
 #include "../platform/pc_text.h"
@@ -43,8 +44,12 @@ static uint32_t code_point(const char* utf8, int length) {
     return length == 1 ? uint8_t(utf8[0]) : c;
 }
 
-// Lines as + - |, blocks and shades as #, anything else as ?.
+// Lines as + - |, blocks and shades as #, arrows as < > ^ v, anything else as ?.
 static char stand_in(uint32_t c) {
+    if (c == 0x2190) return '<';
+    if (c == 0x2192) return '>';
+    if (c == 0x2191 || c == 0x25B2) return '^';
+    if (c == 0x2193 || c == 0x25BC) return 'v';
     if (c == 0x2500 || c == 0x2501 || c == 0x2550) return '-';
     if (c == 0x2502 || c == 0x2503 || c == 0x2551) return '|';
     if (c >= 0x2500 && c <= 0x257F) return '+';
@@ -76,6 +81,10 @@ static void prepare_glyphs() {
                   in_left == 0 && iconv(convert, nullptr, nullptr, &at, &out_left) != size_t(-1) && at > out;
         for (char* p = out; ok && p < at; ++p) ok = uint8_t(*p) >= 0x20 && *p != 0x7F;  // no control codes
         ok = ok && !(at - out == 1 && *out == '?');  // TRANSLIT's "no such glyph"
+        // One character of one column, as the cell is: TRANSLIT may give "<-".
+        wchar_t wide;
+        mbstate_t state{};
+        ok = ok && mbrtowc(&wide, out, size_t(at - out), &state) == size_t(at - out) && wcwidth(wide) == 1;
         if (convert != iconv_t(-1)) iconv(convert, nullptr, nullptr, nullptr, nullptr);
         if (!ok) {
             *out = stand_in(code_point(u, length));
