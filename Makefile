@@ -30,7 +30,7 @@ PC_TEXT := platform/pc_text.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/system.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
                  posix/files.cc $(PC_TEXT)
-DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc dos/copy.cc
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
@@ -139,7 +139,8 @@ PROGRAMS := build/host/dateflip build/host/rowsy
 build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(UNIX_BACK_END) \
                         unix/start_options.cc)
 	$(Q)$(release_link)
-build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(UNIX_BACK_END) unix/start.cc)
+build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(UNIX_BACK_END) unix/start.cc \
+                     rowsy/version.cc)
 	$(Q)$(release_link)
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----

@@ -2,14 +2,14 @@
 #pragma once
 #include <stdint.h>
 
-const uint16_t NAME_SIZE = 80;  // a name holds at most 79 characters
 const uint16_t COPY_BLOCK_SIZE = 4096;
 
 // Room for either date name: month and day of two digits each (four from
 // 100 on), a year of up to five, and the longer ending.
 const uint16_t DATE_NAME_SIZE = sizeof "0255" "0255" "65535" "DISP.DF";
 
-extern char target_name[NAME_SIZE];
+// The argument as typed; at most NAME_SIZE - 1 characters, the platform's name size.
+extern const char* target_name;
 // The display files looked for, in this order: this day of this year
 // (MMDDYYYY.DF), this day of every year (MMDDDISP.DF), and GENERAL.DF.
 const uint8_t CANDIDATE_COUNT = 3;

@@ -10,6 +10,7 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
     move_cursor(1, 2);
     print_packed(DATEFLIP_PACKED_WARNING);
     console_print(what, name);
+    warning_shown(what, name);
     pause_ms(5);
     end_program(STATUS_FAILED);
 }
@@ -65,12 +66,11 @@ void replace_target() {
 
     // The copy goes to a new file; the target is replaced only once all of
     // it is there, so a failure on the way leaves the old target whole.
-    int16_t count;
-    while ((count = file_read(source, copy_buffer, COPY_BLOCK_SIZE)) > 0)
-        if (file_write(target, copy_buffer, count) != count) break;
+    int8_t step;
+    while ((step = file_copy_step(source, target, copy_buffer, COPY_BLOCK_SIZE)) == COPY_MOVED) {
+    }
     file_close(source);
-    bool complete = count == 0;
-    if (!complete) replacement_abandon(target);
-    if (count < 0) warn_could_not("read %s", source_name);
-    if (!complete || !replacement_commit(target, target_name)) warn_could_not("write %s", target_name);
+    if (step != COPY_END) replacement_abandon(target);
+    if (step == COPY_READ_FAILED) warn_could_not("read %s", source_name);
+    if (step != COPY_END || !replacement_commit(target, target_name)) warn_could_not("write %s", target_name);
 }

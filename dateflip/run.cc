@@ -2,19 +2,15 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-char target_name[NAME_SIZE];
+const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {
     if (count != 1) show_help_pages();
 
-    // A name that does not fit is refused whole: cut short it could name another file.
-    const char* argument = arguments[0];
-    uint16_t length = 0;
-    while (argument[length]) {
-        if (length == NAME_SIZE - 1) warn_cannot_open(argument);
-        target_name[length] = argument[length];
-        ++length;
-    }
+    // A name longer than the file calls take is refused whole: cut short it could name another file.
+    target_name = arguments[0];
+    for (uint16_t length = 0; target_name[length]; ++length)
+        if (length == NAME_SIZE - 1) warn_cannot_open(target_name);
 
     compose_date_names();
     replace_target();

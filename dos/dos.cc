@@ -124,8 +124,11 @@ bool same_file(const char* first, const char* second) {
 }
 
 // A finished job keeps status 1, which every batch file written for DATEFLIP
-// has seen; a failure is 2, which IF ERRORLEVEL 2 tells apart.
-const uint8_t STATUS_DONE = 1, STATUS_FAILED = 2, STATUS_USAGE = 1;
+// has seen, with a warning or without; a failure is 2, which IF ERRORLEVEL 2 tells apart.
+const uint8_t STATUS_DONE = 1, STATUS_WARNING = 1, STATUS_FAILED = 2, STATUS_USAGE = 1;
+const uint16_t NAME_SIZE = 80;
+
+void warning_shown(const char*, const char*) {}  // the screen is all there is
 
 bool dry_run_requested() { return false; }
 

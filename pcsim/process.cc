@@ -4,7 +4,10 @@
 
 #include "pcsim.h"
 
-const uint8_t STATUS_DONE = 1, STATUS_FAILED = 2, STATUS_USAGE = 1;
+const uint8_t STATUS_DONE = 1, STATUS_WARNING = 1, STATUS_FAILED = 2, STATUS_USAGE = 1;
+const uint16_t NAME_SIZE = 80;
+
+void warning_shown(const char*, const char*) {}
 
 bool dry_run_requested() { return false; }
 

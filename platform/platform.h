@@ -43,6 +43,10 @@ uint8_t key_read();             // one code, no echo, no break check
 void wait_ms(uint16_t milliseconds);
 
 // ---- Operating-system side ----
+// The longest name the file calls take, terminator included: DOS's 80,
+// or as long as the kernel's paths.
+extern const uint16_t NAME_SIZE;
+
 struct Date {
     uint16_t year;
     uint8_t month;
@@ -59,7 +63,15 @@ int16_t file_create(const char* name);         // write, binary; truncates or cr
 int16_t file_read(int16_t handle, void* buffer, uint16_t count);    // bytes read, 0 at end
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written
 int16_t file_close(int16_t handle);            // 0, or negative if data may be lost
-bool same_file(const char* first, const char* second);  // one file, however spelled
+// Whether `second` already holds what a copy of `first` would give: one
+// file, however spelled; where comparing is cheap, also a file of the same bytes.
+bool same_file(const char* first, const char* second);
+
+// One step of a copy from `source` to `target`: the next bytes of the
+// source, through `buffer` of `size` bytes or in larger steps where the
+// platform moves the bytes itself.
+const int8_t COPY_MOVED = 1, COPY_END = 0, COPY_READ_FAILED = -1, COPY_WRITE_FAILED = -2;
+int8_t file_copy_step(int16_t source, int16_t target, uint8_t* buffer, uint16_t size);
 
 // Replacing a file whole: what is written goes to a new file beside the
 // target, which takes the target's place only once it is complete, so that
@@ -79,12 +91,18 @@ void stdout_write(const char* text);  // a text stream: "\n" becomes the line en
 // names what would be copied and changes nothing. DOS asks nothing more.
 bool dry_run_requested();
 
+// A warning as the program shows it: "WARNING! Could NOT " and `what`,
+// with `name` for its %s. A platform with a log writes it there too, with
+// the system's reason; DOS has none.
+void warning_shown(const char* what, const char* name);
+
 // Exit statuses, as this platform's callers read them: on DOS a finished
 // job keeps the status 1 that batch files have always seen and a failure is
 // 2; on Unix 0, 1 and 2 as its convention has them.
-extern const uint8_t STATUS_DONE;    // the job is done
-extern const uint8_t STATUS_FAILED;  // it could not be done: a warning was shown
-extern const uint8_t STATUS_USAGE;   // the command line was not right: the help was shown
+extern const uint8_t STATUS_DONE;     // the job is done
+extern const uint8_t STATUS_WARNING;  // done, but the sysop should look (Unix: a candidate passed over)
+extern const uint8_t STATUS_FAILED;   // it could not be done: a warning was shown
+extern const uint8_t STATUS_USAGE;    // the command line was not right: the help was shown
 
 // The one way a program ends: nothing is written, the screen stays as it is.
 [[noreturn]] void end_program(uint8_t status);

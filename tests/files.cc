@@ -38,7 +38,9 @@ std::vector<BoardFile> board_files(const std::string& dir) {
         std::string path = dir + "/" + name;
         bool found = stat(path.c_str(), &st) == 0;  // a link to nothing is listed, as it stands
         if (found && S_ISDIR(st.st_mode)) continue;  // a board's files only
-        files.push_back({name, read_file(path), found && (st.st_mode & 0222) == 0});
+        // A pipe or a device is listed, not read: reading could wait for ever.
+        std::string data = found && !S_ISREG(st.st_mode) ? "" : read_file(path);
+        files.push_back({name, data, found && (st.st_mode & 0222) == 0});
     }
     if (d) closedir(d);
     std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });

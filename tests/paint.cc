@@ -28,3 +28,5 @@ int program_main(int, char**) {
     move_cursor(PAINT_CURSOR_COLUMN, PAINT_CURSOR_ROW);
     return 0;
 }
+
+const char* const program_version = "paint";  // a start-up that is asked for it prints it

@@ -72,7 +72,8 @@ TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
 
 TEST(each_run_starts_with_zero_filled_statics) {
     // What this process leaves in the program's buffers must not reach a run.
-    std::memset(target_name, 'X', NAME_SIZE - 1);
+    std::memset(candidate_names, 'X', sizeof candidate_names - 1);
+    target_name = "STALE";
     boot();
     std::string board = make_board({GENERAL});
     check_completed(run_program(board, {"A"}));

@@ -5,6 +5,8 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@ struct Case {
     // The directory afterwards: as it was, but for `target` holding the file named `copied`.
     const char* copied = nullptr;
     const char* target = "PRELOG.BBS";
+    std::vector<std::string> environment = {};  // a locale, say
 };
 
 static void check_board(const std::vector<BoardFile>& expected, const std::string& dir) {
@@ -49,7 +52,30 @@ static void check_board(const std::vector<BoardFile>& expected, const std::strin
 }
 
 static const std::string HINT = DATEFLIP_HINT;
+
+// Files beside the target that a run may have left: a named temporary.
+static size_t left_behind(const std::string& dir) { return files_starting(dir, ".dateflip").size(); }
 static const std::string DATE = "1995-09-20";
+
+// Today's candidates and date as the log gives them.
+static std::string today(const char* format) {
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char text[128];
+    strftime(text, sizeof text, format, &local);
+    return text;
+}
+
+// An expected log with "{dir}" for the directory the run was in, and
+// "{today}" for the find warning's detail on today's date.
+static std::string in_dir(std::string text, const std::string& dir) {
+    const std::string today_detail = today("for %m/%d/%Y: no %m%d%Y.DF, %m%dDISP.DF or GENERAL.DF");
+    for (size_t at; (at = text.find("{today}")) != std::string::npos;) text.replace(at, 7, today_detail);
+    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
+    return text;
+}
+static const std::string NOT_FOUND_TODAY = "dateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, {today})\n";
 
 TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
     const Case cases[] = {
@@ -74,18 +100,37 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
          "would copy 09201995.DF to PRELOG.BBS\n", ""},
         {"dry run, lower case", DATEFLIP, {"--dry-run", "--date", DATE, "NEW.BBS"}, {LOWER_GENERAL}, 0,
          "would copy general.df to NEW.BBS\n", ""},
-        // Warnings: status 1, the screen's rows on standard error, nothing changed.
-        {"no candidate", DATEFLIP, {"PRELOG.BBS"}, {OLD_TARGET}, 1, "", "\nWARNING! Could NOT find GENERAL.DF\n"},
-        {"dry run without a candidate", DATEFLIP, {"-n", "PRELOG.BBS"}, {}, 1, "",
-         "\nWARNING! Could NOT find GENERAL.DF\n"},
+        // Warnings: status 1, one Unix line on standard error: the screen's
+        // text, where, for which day, and why; nothing changed.
+        {"no candidate", DATEFLIP, {"PRELOG.BBS"}, {OLD_TARGET}, 1, "", NOT_FOUND_TODAY},
+        {"dry run without a candidate", DATEFLIP, {"-n", "PRELOG.BBS"}, {}, 1, "", NOT_FOUND_TODAY},
+        {"no candidate on a given day", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {}, 1, "",
+         "dateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, for 09/20/1995: no 09201995.DF, 0920DISP.DF or "
+         "GENERAL.DF)\n"},
         {"missing directory", DATEFLIP, {"NODIR/PRELOG.BBS"}, {GENERAL}, 1, "",
-         "\nWARNING! Could NOT open NODIR/PRELOG.BBS\n"},
-        {"empty name", DATEFLIP, {""}, {GENERAL}, 1, "", "\nWARNING! Could NOT open\n"},
-        {"name too long", DATEFLIP, {std::string(80, 'N')}, {GENERAL}, 1, "",
-         "\nWARNING! Could NOT open " + std::string(56, 'N') + "\n" + std::string(24, 'N') + "\n"},
-        // The PC character set in the log as its glyphs: byte 1 is a smiling face.
+         "dateflip: WARNING! Could NOT open NODIR/PRELOG.BBS (in {dir}: No such file or directory)\n"},
+        // Long names stand whole; any the kernel takes is taken.
+        {"a long name in a missing directory", DATEFLIP, {"NODIR/" + std::string(3000, 'N') + "/PRELOG.BBS"},
+         {GENERAL}, 1, "",
+         "dateflip: WARNING! Could NOT open NODIR/" + std::string(3000, 'N') +
+             "/PRELOG.BBS (in {dir}: No such file or directory)\n"},
+        {"a name longer than the kernel takes", DATEFLIP, {std::string(4096, 'N')}, {GENERAL}, 1, "",
+         "dateflip: WARNING! Could NOT open " + std::string(4096, 'N') + " (in {dir}: File name too long)\n"},
+        {"a name of 80 characters", DATEFLIP, {std::string(80, 'N')}, {GENERAL}, 0, HINT, "", "GENERAL.DF",
+         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"},
+        {"a name of 83 characters", DATEFLIP, {"./" + std::string(81, 'N')}, {GENERAL}, 0, HINT, "", "GENERAL.DF",
+         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"},
+        // A control byte in the log as its glyph of the PC character set in the
+        // locale's: byte 1 is a smiling face, which ASCII lacks, 1Bh an arrow; other bytes as the name has them.
         {"glyphs in a name", DATEFLIP, {"NODIR/\x01.BBS"}, {GENERAL}, 1, "",
-         "\nWARNING! Could NOT open NODIR/\xE2\x98\xBA.BBS\n"},
+         "dateflip: WARNING! Could NOT open NODIR/\xE2\x98\xBA.BBS (in {dir}: No such file or directory)\n",
+         nullptr, "PRELOG.BBS", {"LANG=C.UTF-8"}},
+        {"glyphs in a name, in ASCII", DATEFLIP, {"NODIR/\x01\x1b\xC3\xA9.BBS"}, {GENERAL}, 1, "",
+         "dateflip: WARNING! Could NOT open NODIR/?<\xC3\xA9.BBS (in {dir}: No such file or directory)\n", nullptr,
+         "PRELOG.BBS", {"LANG=C"}},
+        {"an empty name", DATEFLIP, {""}, {GENERAL}, 2, "", "dateflip: an empty name names no file\n" + USAGE_LINES},
+        {"an empty name after --", DATEFLIP, {"--", ""}, {GENERAL}, 2, "",
+         "dateflip: an empty name names no file\n" + USAGE_LINES},
         // Usage: status 2; the help pages, or a usage line, and nothing touched.
         {"no argument", DATEFLIP, {}, {GENERAL, OLD_TARGET}, 2, "", HELP_PAGES},
         {"two arguments", DATEFLIP, {"PRELOG.BBS", "EXTRA"}, {GENERAL, OLD_TARGET}, 2, "", HELP_PAGES},
@@ -107,14 +152,17 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
         {"ROWSY without a terminal", ROWSY, {}, {}, 1, "", "rowsy: no terminal to resize to 50 rows\n"},
         {"ROWSY with an argument", ROWSY, {"/?"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
         {"ROWSY --help", ROWSY, {"--help"}, {}, 0, lines(ROWSY_HELP_PAGE), ""},
+        {"ROWSY --version", ROWSY, {"--version"}, {}, 0, "Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick\n", ""},
     };
     for (const Case& c : cases) {
         check_context(c.name);
         std::string dir = make_board(c.files);
-        ProgramRun run = run_detached(program_path(c.program), c.arguments, dir);
+        RunOptions options;
+        options.environment = c.environment;
+        ProgramRun run = run_detached(program_path(c.program), c.arguments, dir, options);
         CHECK_EQ(c.status, run.status);
         CHECK_EQ(c.out, run.out);
-        CHECK_EQ(c.err, run.err);
+        CHECK_EQ(in_dir(c.err, dir), run.err);
         check_board(board_after_copy(c.files, c.copied, c.target), dir);
     }
 }
@@ -134,26 +182,31 @@ static void set_modified(const std::string& path) {
 
 TEST(a_target_already_in_place_is_not_written) {
     // The same bytes, or the candidate itself however it is named: done, and the time stamp stays.
+    const BoardFile SCREEN{"GENERAL.DF", std::string(5000, 'g')};  // more than the hint
     struct Case {
         const char* name;
         std::vector<BoardFile> files;
         std::string argument;
         const char* link_to;  // the target is made a hard link to this file
     } cases[] = {
-        {"same bytes", {GENERAL, {"PRELOG.BBS", GENERAL.data}}, "PRELOG.BBS", nullptr},
-        {"the candidate itself", {GENERAL}, "GENERAL.DF", nullptr},
-        {"a hard link to the candidate", {GENERAL}, "PRELOG.BBS", "GENERAL.DF"},
+        {"same bytes", {SCREEN, {"PRELOG.BBS", SCREEN.data}}, "PRELOG.BBS", nullptr},
+        {"the candidate itself", {SCREEN}, "GENERAL.DF", nullptr},
+        {"a hard link to the candidate", {SCREEN}, "PRELOG.BBS", "GENERAL.DF"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
         std::string dir = make_board(c.files);
         if (c.link_to) CHECK_EQ(0, link((dir + "/" + c.link_to).c_str(), (dir + "/" + c.argument).c_str()));
         set_modified(dir + "/" + c.argument);
-        ProgramRun run = run_detached(program_path(DATEFLIP), {c.argument}, dir);
+        // Compared before anything is written: with a file size limit that
+        // lets the hint through but not the screen, a copy would fail.
+        RunOptions options;
+        options.file_size_limit = long(HINT.size());
+        ProgramRun run = run_detached(program_path(DATEFLIP), {c.argument}, dir, options);
         CHECK_EQ(0, run.status);
         CHECK_EQ(HINT, run.out);
         CHECK_EQ(LONG_AGO.tv_sec, modified(dir + "/" + c.argument).tv_sec);
-        CHECK_EQ(GENERAL.data, read_file(dir + "/" + c.argument));
+        CHECK_EQ(SCREEN.data, read_file(dir + "/" + c.argument));
         CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
     }
 }
@@ -189,26 +242,161 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
     }
 }
 
-TEST(a_symbolic_link_as_target_stays_and_the_file_it_names_is_replaced) {
+static bool is_link(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_written) {
+    // PRELOG.BBS -> GENERAL.DF sets a board's default screen; on a holiday
+    // the link becomes the holiday screen, as mv would make it, and the
+    // general screen stays for every later day.
+    const BoardFile CHRISTMAS{"1225DISP.DF", "christmas screen"};
+    struct Case {
+        const char* name;
+        const char* link_to;
+        std::vector<BoardFile> files;
+        std::vector<BoardFile> after;  // beside the target, which then holds the christmas screen
+    } cases[] = {
+        {"a link to the general screen", "GENERAL.DF", {CHRISTMAS, GENERAL}, {CHRISTMAS, GENERAL}},
+        {"a link into another folder", "screens/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}},
+        {"a link to nothing", "nowhere/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}},
+    };
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::string dir = make_board(c.files);
+        mkdir((dir + "/screens").c_str(), 0777);
+        write_file(dir + "/screens/PRELOG.BBS", OLD_TARGET.data, 0640);
+        CHECK_EQ(0, symlink(c.link_to, (dir + "/PRELOG.BBS").c_str()));
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", "PRELOG.BBS"}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(std::string(), run.err);
+        CHECK(!is_link(dir + "/PRELOG.BBS"));
+        std::vector<BoardFile> after = c.after;
+        after.push_back({"PRELOG.BBS", CHRISTMAS.data});
+        check_board(after, dir);
+        CHECK_EQ(OLD_TARGET.data, read_file(dir + "/screens/PRELOG.BBS"));
+        CHECK_EQ(size_t(0), left_behind(dir));
+    }
+
+    // The link names the general screen, which is chosen: it already shows it, and stays.
     std::string dir = make_board({GENERAL});
-    mkdir((dir + "/screens").c_str(), 0777);
-    write_file(dir + "/screens/PRELOG.BBS", OLD_TARGET.data);
-    CHECK_EQ(0, symlink("screens/PRELOG.BBS", (dir + "/PRELOG.BBS").c_str()));
+    CHECK_EQ(0, symlink("GENERAL.DF", (dir + "/PRELOG.BBS").c_str()));
+    CHECK_EQ(0, run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", "PRELOG.BBS"}, dir).status);
+    CHECK(is_link(dir + "/PRELOG.BBS"));
+
+    // A link to a device is the way to write to it: written through, and it stays.
+    dir = make_board({GENERAL});
+    CHECK_EQ(0, symlink("/dev/null", (dir + "/PRELOG.BBS").c_str()));
     ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir);
     CHECK_EQ(0, run.status);
-    struct stat st {};
-    CHECK_EQ(0, lstat((dir + "/PRELOG.BBS").c_str(), &st));
-    CHECK(S_ISLNK(st.st_mode));
-    CHECK_EQ(GENERAL.data, read_file(dir + "/screens/PRELOG.BBS"));
-    CHECK_EQ(size_t(0), files_starting(dir + "/screens", ".dateflip").size());
+    CHECK(is_link(dir + "/PRELOG.BBS"));
+}
 
-    // A link to nothing is not written through.
-    std::string dangling = make_board({GENERAL});
-    CHECK_EQ(0, symlink("nowhere/PRELOG.BBS", (dangling + "/PRELOG.BBS").c_str()));
-    run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dangling);
+TEST(nothing_waits_for_a_pipe_or_a_device) {
+    // A candidate that is not a regular file is passed over, and said so:
+    // a pipe would wait for a writer, /dev/zero would fill the disk.
+    struct Case {
+        const char* name;
+        const char* link_to;  // nullptr: GENERAL.DF is a pipe
+    } cases[] = {{"a pipe", nullptr}, {"a link to /dev/zero", "/dev/zero"}};
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::string dir = make_board({OLD_TARGET});
+        if (c.link_to) CHECK_EQ(0, symlink(c.link_to, (dir + "/GENERAL.DF").c_str()));
+        else CHECK_EQ(0, mkfifo((dir + "/GENERAL.DF").c_str(), 0666));
+        for (bool dry_run : {false, true}) {
+            std::vector<std::string> arguments = {"--date", "2026-12-24", "PRELOG.BBS"};
+            if (dry_run) arguments.insert(arguments.begin(), "-n");
+            RunOptions options;
+            options.time_limit_ms = 2000;
+            ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir, options);
+            CHECK_EQ(1, run.status);
+            CHECK_EQ("dateflip: GENERAL.DF passed over (in " + dir +
+                         ", for 12/24/2026: not a regular file)\n"
+                         "dateflip: WARNING! Could NOT find GENERAL.DF (in " + dir +
+                         ", for 12/24/2026: no 12242026.DF or 1224DISP.DF; GENERAL.DF passed over)\n",
+                     run.err);
+            CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+        }
+    }
+
+    // A pipe as the target is written to, but one without a reader is
+    // reported at once rather than waited on; so is one behind a link.
+    for (bool linked : {false, true}) {
+        check_context(linked ? "a link to a pipe as target" : "a pipe as target");
+        std::string dir = make_board({GENERAL});
+        CHECK_EQ(0, mkfifo((dir + "/PIPE").c_str(), 0666));
+        if (linked) CHECK_EQ(0, symlink("PIPE", (dir + "/PRELOG.BBS").c_str()));
+        const char* target = linked ? "PRELOG.BBS" : "PIPE";
+        RunOptions options;
+        options.time_limit_ms = 2000;
+        ProgramRun run = run_detached(program_path(DATEFLIP), {target}, dir, options);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ("dateflip: WARNING! Could NOT open " + std::string(target) + " (in " + dir +
+                     ": No such device or address)\n",
+                 run.err);
+
+        // With a reader, there before the run starts, it gets the screen.
+        std::string seen;
+        int reader = open((dir + "/PIPE").c_str(), O_RDONLY | O_NONBLOCK);
+        CHECK(reader >= 0);
+        options.while_running = [&](pid_t) {
+            for (int tries = 0; tries < 400; ++tries) {
+                char buffer[4096];
+                ssize_t got = read(reader, buffer, sizeof buffer);
+                if (got > 0) seen.append(buffer, size_t(got));
+                if (seen.size() >= GENERAL.data.size()) break;
+                usleep(5000);
+            }
+            close(reader);
+        };
+        run = run_detached(program_path(DATEFLIP), {target}, dir, options);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(GENERAL.data, seen);
+        if (linked) CHECK(is_link(dir + "/PRELOG.BBS"));
+    }
+}
+
+TEST(a_candidate_there_but_unusable_is_named_and_the_next_one_taken) {
+    // Christmas, and the Christmas screen cannot be read: the board gets the
+    // general screen, the log says why the holiday did not show, status 1.
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool other_owner;
+        bool dry_run;
+        const char* reason;
+    } cases[] = {
+        {"mode 000", 0000, false, false, "Permission denied"},
+        {"another owner's, mode 600", 0600, true, false, "Permission denied"},
+        {"a dry run", 0000, false, true, "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        write_file(dir + "/1225DISP.DF", "christmas", c.mode);
+        if (c.other_owner && getuid() == 0) CHECK_EQ(0, chown((dir + "/1225DISP.DF").c_str(), 0, 0));
+        RunOptions options;
+        options.unprivileged = true;
+        std::vector<std::string> arguments = {"--date", "2026-12-25", "PRELOG.BBS"};
+        if (c.dry_run) arguments.insert(arguments.begin(), "-n");
+        ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir, options);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ("dateflip: 1225DISP.DF passed over (in " + dir + ", for 12/25/2026: " + c.reason + ")\n",
+                 run.err);
+        CHECK_EQ(c.dry_run ? "would copy GENERAL.DF to PRELOG.BBS\n" : HINT, run.out);
+        CHECK_EQ(c.dry_run ? OLD_TARGET.data : GENERAL.data, read_file(dir + "/PRELOG.BBS"));
+    }
+
+    // A directory of the name is no file either.
+    std::string dir = make_board({GENERAL});
+    mkdir((dir + "/1225DISP.DF").c_str(), 0777);
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", "PRELOG.BBS"}, dir);
     CHECK_EQ(1, run.status);
-    CHECK_EQ(std::string("\nWARNING! Could NOT open PRELOG.BBS\n"), run.err);
-    CHECK_EQ(size_t(2), board_files(dangling).size());
+    CHECK_EQ("dateflip: 1225DISP.DF passed over (in " + dir + ", for 12/25/2026: a directory, not a regular file)\n",
+             run.err);
+    CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
 }
 
 TEST(what_the_user_may_not_write_is_left_as_it_was) {
@@ -230,7 +418,7 @@ TEST(what_the_user_may_not_write_is_left_as_it_was) {
         ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
         chmod(dir.c_str(), 0777);
         CHECK_EQ(1, run.status);
-        CHECK_EQ(std::string("\nWARNING! Could NOT open PRELOG.BBS\n"), run.err);
+        CHECK_EQ("dateflip: WARNING! Could NOT open PRELOG.BBS (in " + dir + ": Permission denied)\n", run.err);
         check_board({GENERAL, OLD_TARGET}, dir);
     }
 }
@@ -246,7 +434,8 @@ TEST(a_full_disk_leaves_the_old_target_whole) {
     std::string dir = make_board({{"GENERAL.DF", big}});
     ProgramRun run = run_detached(program_path(DATEFLIP), {disk + "/PRELOG.BBS"}, dir);
     CHECK_EQ(1, run.status);
-    CHECK_EQ("\nWARNING! Could NOT write " + disk + "/PRELOG.BBS\n", run.err);
+    CHECK_EQ("dateflip: WARNING! Could NOT write " + disk + "/PRELOG.BBS (in " + dir + ": No space left on device)\n",
+             run.err);
     check_board({OLD_TARGET}, disk);  // and no temporary beside it
     umount2(disk.c_str(), MNT_DETACH);
 }
@@ -280,31 +469,63 @@ TEST(a_reader_sees_the_old_file_or_the_new_one_whole) {
 }
 
 TEST(a_signal_during_the_copy_leaves_the_old_target_and_no_temporary) {
-    // The candidate is a pipe, so that the copy is known to be under way:
-    // part of it is in the new file when the signal comes.
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        check_context(strsignal(signal_number));
-        std::string dir = make_board({OLD_TARGET});
-        CHECK_EQ(0, mkfifo((dir + "/GENERAL.DF").c_str(), 0666));
+    // The signal comes while the run forces the new file to disk, held there:
+    // the whole copy is in the new file, which has not yet taken the target's name.
+    // Where the file system makes no nameless file (NFS, FAT), the named one
+    // is removed on the way out of every signal that can be caught.
+    struct Case {
+        int signal_number;
+        bool nameless_refused;
+    } cases[] = {{SIGINT, false},  {SIGTERM, false}, {SIGHUP, false}, {SIGKILL, false}, {SIGUSR1, false},
+                 {SIGALRM, false}, {SIGINT, true},   {SIGTERM, true}, {SIGHUP, true},   {SIGUSR1, true},
+                 {SIGUSR2, true},  {SIGALRM, true},  {SIGXCPU, true}, {SIGPROF, true},  {SIGRTMIN + 2, true}};
+    for (const Case& c : cases) {
+        check_context(std::string(strsignal(c.signal_number)) + (c.nameless_refused ? ", a named new file" : ""));
+        std::string dir = make_board({{"GENERAL.DF", std::string(100000, 'g')}, OLD_TARGET});
         RunOptions options;
+        options.held_call = SYS_fsync;
+        options.refuse_nameless_files = c.nameless_refused;
+        bool seen_named = false;
         options.while_running = [&](pid_t pid) {
-            int feed = open((dir + "/GENERAL.DF").c_str(), O_WRONLY);
-            std::string part(10000, 'p');
-            CHECK(write(feed, part.data(), part.size()) == ssize_t(part.size()));
-            // Once the new file holds it all, the copy waits for the rest.
-            for (int tries = 0; tries < 2000; ++tries) {
-                std::vector<std::string> temporary = files_starting(dir, ".dateflip");
-                if (!temporary.empty() && read_file(dir + "/" + temporary[0]).size() == part.size()) break;
-                usleep(5000);
-            }
-            CHECK_EQ(size_t(1), files_starting(dir, ".dateflip").size());
-            kill(pid, signal_number);
-            close(feed);
+            seen_named = left_behind(dir) == 1;
+            kill(pid, c.signal_number);
         };
         ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
-        CHECK_EQ(128 + signal_number, run.status);
+        CHECK_EQ(128 + c.signal_number, run.status);
+        CHECK_EQ(c.nameless_refused, seen_named);  // a name only where no nameless file could be made
         CHECK_EQ(std::string(), run.out);
-        CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+        CHECK_EQ(size_t(0), left_behind(dir));
+        CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+    }
+}
+
+TEST(a_write_or_a_flush_that_fails_keeps_the_old_target) {
+    // ulimit -f: the write fails (SIGXFSZ is ignored) rather than the run ending.
+    // A disk whose flush fails: the new file is not known to be there, so it does not replace the target.
+    struct Case {
+        const char* name;
+        long file_size_limit;
+        std::vector<std::pair<long, int>> failing_calls;
+        bool nameless_refused;
+        const char* reason;
+    } cases[] = {
+        {"ulimit -f", 8192, {}, false, "File too large"},
+        {"ulimit -f, a named new file", 8192, {}, true, "File too large"},
+        {"fsync fails", -1, {{SYS_fsync, EIO}, {SYS_fdatasync, EIO}}, false, "Input/output error"},
+        {"fsync fails, a named new file", -1, {{SYS_fsync, EIO}, {SYS_fdatasync, EIO}}, true, "Input/output error"},
+    };
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::string dir = make_board({{"GENERAL.DF", std::string(100000, 'g')}, OLD_TARGET});
+        RunOptions options;
+        options.file_size_limit = c.file_size_limit;
+        options.failing_calls = c.failing_calls;
+        options.refuse_nameless_files = c.nameless_refused;
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(std::string(), run.out);
+        CHECK_EQ("dateflip: WARNING! Could NOT write PRELOG.BBS (in " + dir + ": " + c.reason + ")\n", run.err);
+        CHECK_EQ(size_t(0), left_behind(dir));
         CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
     }
 }
@@ -314,10 +535,16 @@ TEST(standard_output_that_cannot_be_written_is_a_failure) {
     RunOptions options;
     options.stdout_path = "/dev/full";
     ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
-    // A failed run's log: its screen, then why it failed.
+    // Done, but the hint is lost: a warning, and why.
     CHECK_EQ(1, run.status);
-    CHECK_EQ(std::string("\nCOMPLETE!  The files have been processed.\n"
-                         "dateflip: standard output: No space left on device\n"),
-             run.err);
+    CHECK_EQ(std::string("dateflip: standard output: No space left on device\n"), run.err);
     CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // the copy itself was made
+
+    // The version line alike, for each program.
+    for (const std::string& program : {DATEFLIP, ROWSY}) {
+        check_context(program + " --version");
+        run = run_detached(program_path(program), {"--version"}, dir, options);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(program + ": standard output: No space left on device\n", run.err);
+    }
 }

@@ -2,6 +2,7 @@
 // resize request honoured or ignored, keys, the bell, standard output on
 // the terminal, and the terminal's modes after the run and after a signal.
 #include <signal.h>
+#include <sys/syscall.h>
 
 #include <cstdio>
 
@@ -49,6 +50,7 @@ TEST(keys_come_as_the_bios_gives_them) {
 }
 
 static const std::string REPORT_REQUEST = "\x1b[6n";
+static const std::string HINT_TEXT = DATEFLIP_HINT;
 
 TEST(rowsy_takes_the_size_the_terminal_has_after_asking) {
     // Any height below 50 is the standard screen, so an 80 x 24 terminal goes tall too.
@@ -125,11 +127,11 @@ TEST(a_bell_in_the_text_rings_the_terminals_bell) {
     CHECK(run.output.find('\a') != std::string::npos);
 }
 
-TEST(nothing_is_drawn_beyond_a_small_terminal) {
+TEST(nothing_is_drawn_beyond_a_terminal_of_24_rows) {
+    // The 25th row of the screen has no room: the rest is drawn, and the key is awaited.
     PtyTerminal terminal;
-    terminal.rows = 10;
-    terminal.columns = 30;
-    terminal.keys_after = REPORT_REQUEST;
+    terminal.rows = 24;
+    terminal.keys_after = "PRESS ANY KEY";
     terminal.keys = " ";
     PtyRun run = run_on_pty(program_path("dateflip"), {}, make_board({GENERAL}), terminal);
     CHECK_EQ(2, run.status);
@@ -138,13 +140,93 @@ TEST(nothing_is_drawn_beyond_a_small_terminal) {
         int row, column, length = 0;
         if (std::sscanf(run.output.c_str() + at, "\x1b[%d;%dH%n", &row, &column, &length) != 2 || !length) continue;
         ++positions;
-        CHECK(row <= 10);
-        CHECK(column <= 30);
+        CHECK(row <= 24);
+        CHECK(column <= 80);
     }
     CHECK(positions > 0);
-    CHECK(run.output.find("PRESS ANY KEY") == std::string::npos);  // row 22
-    CHECK(run.output.find("Date Flip is a program originally") == std::string::npos);  // past column 30
-    CHECK(run.output.find("  Date Flip is a program orig") != std::string::npos);
+    CHECK(run.output.find("Internet: morwen@tarnwick.example.org") != std::string::npos);
+}
+
+TEST(a_terminal_smaller_than_the_screen_gets_lines_and_no_wait) {
+    // Below 80 x 24 the screens would be cut and PRESS ANY KEY unseen: the
+    // run is as without a terminal, and it waits for nothing (no key is typed here).
+    struct Case {
+        int rows, columns;
+    } cases[] = {{12, 40}, {23, 80}, {25, 79}};
+    for (const Case& c : cases) {
+        check_context(std::to_string(c.columns) + " x " + std::to_string(c.rows));
+        PtyTerminal terminal;
+        terminal.rows = c.rows;
+        terminal.columns = c.columns;
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        PtyRun help = run_on_pty(program_path("dateflip"), {}, dir, terminal);
+        CHECK_EQ(2, help.status);
+        CHECK_EQ(std::string::npos, help.output.find("\x1b["));  // nothing drawn, nothing asked
+        CHECK(help.output.find("PRESS ANY KEY TO CONTINUE\r\n") != std::string::npos);
+        CHECK(help.output.find("Internet: morwen@tarnwick.example.org\r\n") != std::string::npos);
+
+        PtyRun warning = run_on_pty(program_path("dateflip"), {"NODIR/x"}, dir, terminal);
+        CHECK_EQ(1, warning.status);
+        CHECK_EQ("dateflip: WARNING! Could NOT open NODIR/x (in " + dir + ": No such file or directory)\r\n",
+                 warning.output);
+
+        PtyRun done = run_on_pty(program_path("dateflip"), {"PRELOG.BBS"}, dir, terminal);
+        CHECK_EQ(0, done.status);
+        CHECK_EQ(std::string(), done.output);
+        CHECK_EQ(HINT_TEXT, done.out);
+        CHECK(done.modes_restored);
+    }
+}
+
+TEST(the_glyphs_follow_the_locales_character_set) {
+    // Box lines, a shade, a face and an arrow: UTF-8 as they are; in ASCII,
+    // stand-ins of one column each, and never a control code (the face is
+    // 01h, the arrow 1Bh, ESC).
+    struct Case {
+        const char* locale;
+        std::string shown;
+    } cases[] = {
+        {"LANG=C.UTF-8", "NODIR/\xE2\x94\x80\xE2\x94\x82\xE2\x96\x91\xE2\x98\xBA\xE2\x94\x8C\xE2\x86\x90x"},
+        {"LANG=C", "NODIR/-|#?+<x"},
+        {"LC_ALL=POSIX", "NODIR/-|#?+<x"},
+    };
+    for (const Case& c : cases) {
+        check_context(c.locale);
+        PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/\xC4\xB3\xB0\x01\xDA\x1Bx"}, make_board({GENERAL}),
+                                PtyTerminal{}, true, {c.locale});
+        CHECK_EQ(1, run.status);
+        CHECK(run.output.find("Could NOT open " + c.shown) != std::string::npos);
+        bool ascii = std::string(c.locale).find("UTF-8") == std::string::npos;
+        for (unsigned char byte : run.output) {
+            if (ascii) CHECK(byte < 0x80);
+            CHECK(byte >= 0x20 || byte == '\r' || byte == '\n' || byte == 0x1B || byte == '\a');
+        }
+    }
+}
+
+TEST(after_a_warning_the_prompt_begins_a_fresh_row) {
+    PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/x"}, make_board({GENERAL}), PtyTerminal{});
+    CHECK_EQ(1, run.status);
+    // The cursor back behind the warning (column 32 of row 2), then the new row.
+    CHECK(run.output.find("WARNING! Could NOT open NODIR/x") != std::string::npos);
+    const std::string end = "\x1b[2;32H\r\n\x1b[0m";
+    CHECK(run.output.size() > end.size());
+    CHECK_EQ(end, run.output.substr(run.output.size() - end.size()));
+    CHECK(run.modes_restored);
+}
+
+TEST(a_kill_during_the_copy_leaves_the_terminal_in_its_own_modes) {
+    // SIGKILL cannot be caught: only the terminal's own modes may be in force then.
+    PtyTerminal terminal;
+    terminal.held_call = SYS_fsync;
+    terminal.signal_at_call = SIGKILL;
+    std::string dir = make_board({GENERAL, OLD_TARGET});
+    PtyRun run = run_on_pty(program_path("dateflip"), {"PRELOG.BBS"}, dir, terminal);
+    CHECK(run.held_call_made);
+    CHECK_EQ(128 + SIGKILL, run.status);
+    CHECK(run.modes_restored);
+    CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+    CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
 }
 
 TEST(standard_output_on_the_terminal_goes_on_at_the_cursor) {

@@ -227,7 +227,8 @@ TEST(the_completion_message_at_row_2_the_hint_and_the_target_replaced) {
 TEST(a_warning_alone_in_white) {
     std::string dir = make_board({OLD_TARGET});
     Tmux tmux(80, 25, Tmux::shell());
-    tmux.type("cd " + dir + " && " + program_path("dateflip") + " PRELOG.BBS; s=$?; echo; echo status=$s");
+    // The prompt begins a fresh row, below the warning rather than behind it.
+    tmux.type("cd " + dir + " && " + program_path("dateflip") + " PRELOG.BBS; echo status=$?");
     CHECK_EQ(1, tmux.wait_for_status());
     Picture picture = tmux.picture();
     const std::string warning = "WARNING! Could NOT find GENERAL.DF";
@@ -253,18 +254,16 @@ TEST(both_help_pages_the_second_after_a_key) {
     check_colour(second, 3, DATEFLIP_PAGE_2[2].size(), 0x07);
 }
 
-TEST(a_small_terminal_shows_what_fits_and_nothing_wraps) {
-    Tmux tmux(40, 20, Tmux::shell());
+TEST(a_small_terminal_gets_the_help_as_lines_and_no_wait) {
+    // 40 x 12 cannot show a page, nor PRESS ANY KEY: the pages come as
+    // lines, as without a terminal, and no key is awaited.
+    Tmux tmux(40, 12, Tmux::shell());
     tmux.type(program_path("dateflip") + "; echo status=$?");
-    if (!tmux.wait_for("Date Flip is")) return;
-    std::vector<std::string> cut;
-    for (size_t r = 0; r < 20; ++r) {
-        std::string row = DATEFLIP_PAGE_1[r].substr(0, 40);
-        cut.push_back(row.erase(row.find_last_not_of(' ') + 1));
-    }
-    check_rows(cut, tmux.picture());
-    tmux.key("Space");
     CHECK_EQ(2, tmux.wait_for_status());
+    std::string text = tmux.text();
+    CHECK(text.find("Internet: morwen@tarnwick.example.") != std::string::npos);  // wrapped at 40
+    CHECK(text.find("status=2") != std::string::npos);
+    check_modes_normal(tmux);
 }
 
 TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
@@ -323,8 +322,8 @@ TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
         CHECK_EQ(want_colours, got_colours);
     }
     check_context("");
-    CHECK_EQ(std::to_string(pc.cursor_column - 1) + "," + std::to_string(pc.cursor_row - 1) + "\n",
-             tmux.show("#{cursor_x},#{cursor_y}"));
+    // At the end the cursor begins the row below the one the program left it on, for the prompt.
+    CHECK_EQ("0," + std::to_string(pc.cursor_row) + "\n", tmux.show("#{cursor_x},#{cursor_y}"));
     CHECK_EQ(PAINT_CURSOR_COLUMN, pc.cursor_column);
     CHECK_EQ(PAINT_CURSOR_ROW, pc.cursor_row);
 }

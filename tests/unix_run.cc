@@ -11,6 +11,8 @@
 #include <stddef.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -23,25 +25,93 @@
 
 std::string program_path(const std::string& name) { return runnable_copy("build/host/" + name, name); }
 
-// Ends the process with SIGSYS if it calls anything that waits for time or input.
-static void forbid_waiting() {
+// The run's system-call filter: it ends the process (SIGSYS) if it calls
+// anything that waits for time or input, makes the calls asked for fail,
+// and holds one call for the parent. Returns the listener for the held call, or -1.
+static int filter_calls(const RunOptions& options) {
     static const int waiting[] = {SYS_nanosleep, SYS_clock_nanosleep, SYS_poll,         SYS_ppoll,
                                   SYS_select,    SYS_pselect6,        SYS_pause,        SYS_rt_sigtimedwait,
                                   SYS_epoll_wait, SYS_epoll_pwait,    SYS_rt_sigsuspend};
+    auto on_call = [](long call, uint32_t action) {
+        return std::vector<sock_filter>{BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1),
+                                        BPF_STMT(BPF_RET | BPF_K, action)};
+    };
     std::vector<sock_filter> program = {
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
         BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, AUDIT_ARCH_X86_64, 1, 0),
         BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
         BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
     };
-    for (int call : waiting) {
-        program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(call), 0, 1));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
+    auto add = [&](const std::vector<sock_filter>& part) { program.insert(program.end(), part.begin(), part.end()); };
+    if (options.refuse_nameless_files) {
+        // openat whose flags hold O_TMPFILE's own bit.
+        add({BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_openat, 0, 4),
+             BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, args[2])),
+             BPF_JUMP(BPF_JMP | BPF_JSET | BPF_K, 020000000, 0, 1),
+             BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EOPNOTSUPP),
+             BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))});
     }
+    for (auto [call, error] : options.failing_calls) add(on_call(call, SECCOMP_RET_ERRNO | uint32_t(error)));
+    if (options.held_call >= 0) add(on_call(options.held_call, SECCOMP_RET_USER_NOTIF));
+    if (options.never_waits)
+        for (int call : waiting) add(on_call(call, SECCOMP_RET_KILL_PROCESS));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
-    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) != 0)
-        _exit(126);
+    if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
+    unsigned flags = options.held_call >= 0 ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0;
+    long listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &filter);
+    if (listener < 0) _exit(126);
+    return options.held_call >= 0 ? int(listener) : -1;
+}
+
+static void send_fd(int socket, int fd) {
+    char data = 0;
+    iovec io = {&data, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof fd)] = {};
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof fd);
+    std::memcpy(CMSG_DATA(header), &fd, sizeof fd);
+    if (sendmsg(socket, &message, 0) != 1) _exit(126);
+}
+
+static int receive_fd(int socket) {
+    char data;
+    iovec io = {&data, 1};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message = {};
+    message.msg_iov = &io;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    if (recvmsg(socket, &message, 0) != 1) return -1;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    int fd = -1;
+    if (header && header->cmsg_type == SCM_RIGHTS) std::memcpy(&fd, CMSG_DATA(header), sizeof fd);
+    return fd;
+}
+
+// Waits at most `timeout_ms` for the held call: its id, or 0.
+static uint64_t held_call_made(int listener, int timeout_ms) {
+    pollfd p = {listener, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return 0;
+    seccomp_notif notification{};
+    if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &notification) != 0) return 0;
+    return notification.id;
+}
+
+// Lets the held call go on, if the caller still waits in it.
+static void release_call(int listener, uint64_t id) {
+    seccomp_notif_resp response{};
+    response.id = id;
+    response.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+    ioctl(listener, SECCOMP_IOCTL_NOTIF_SEND, &response);
 }
 
 static std::vector<char*> c_strings(std::vector<std::string>& strings) {
@@ -49,6 +119,12 @@ static std::vector<char*> c_strings(std::vector<std::string>& strings) {
     for (std::string& s : strings) pointers.push_back(s.data());
     pointers.push_back(nullptr);
     return pointers;
+}
+
+static int elapsed_ms(const timespec& start) {
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
 }
 
 static int exit_status(int status) { return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status); }
@@ -63,6 +139,8 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
     std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
     env.insert(env.end(), options.environment.begin(), options.environment.end());
     std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
+    int sockets[2] = {-1, -1};
+    if (options.held_call >= 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return ProgramRun{};
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -77,21 +155,43 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        if (options.never_waits) forbid_waiting();
+        if (options.file_size_limit >= 0) {
+            rlimit limit = {rlim_t(options.file_size_limit), rlim_t(options.file_size_limit)};
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+        }
+        int listener = filter_calls(options);
+        if (listener >= 0) {
+            send_fd(sockets[1], listener);
+            close(listener);
+            close(sockets[1]);
+        }
         execve(program.c_str(), argv_c.data(), env_c.data());
         _exit(127);
     }
-    if (options.while_running) options.while_running(child);
     int status = 0;
-    waitpid(child, &status, 0);
+    if (options.held_call >= 0) {
+        close(sockets[1]);
+        int listener = receive_fd(sockets[0]);
+        close(sockets[0]);
+        uint64_t held = listener >= 0 ? held_call_made(listener, 10000) : 0;
+        bool made = held != 0;
+        if (made && options.while_running) options.while_running(child);
+        // The call goes on, and any later one; the run ends as it will.
+        for (; held || waitpid(child, &status, WNOHANG) == 0; held = held_call_made(listener, 20))
+            if (held) release_call(listener, held);
+        if (listener >= 0) close(listener);
+        if (!made) status = 0xFF00;  // status 255: the call never came
+    } else {
+        if (options.while_running) options.while_running(child);
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        while (waitpid(child, &status, WNOHANG) == 0) {
+            if (elapsed_ms(start) > options.time_limit_ms) kill(child, SIGKILL);
+            usleep(2000);
+        }
+    }
     return ProgramRun{exit_status(status), options.stdout_path.empty() ? read_file(out_path) : "",
                       read_file(err_path)};
-}
-
-static int elapsed_ms(const timespec& start) {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int((now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000);
 }
 
 // Acts on a request the program sent: the cursor report, a resize.
@@ -131,9 +231,20 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
     }();
     termios before = initial;
     int master = -1;
+    int sockets[2] = {-1, -1};
+    if (terminal.held_call >= 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return PtyRun{};
     pid_t child = forkpty(&master, nullptr, &before, &size);
     if (child == 0) {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (terminal.held_call >= 0) {
+            RunOptions options;
+            options.never_waits = false;
+            options.held_call = terminal.held_call;
+            int listener = filter_calls(options);
+            send_fd(sockets[1], listener);
+            close(listener);
+            close(sockets[1]);
+        }
         if (stdout_to_file) {
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (out < 0 || dup2(out, 1) < 0) _exit(126);
@@ -143,6 +254,12 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         sigprocmask(SIG_SETMASK, &none, nullptr);
         execve(program.c_str(), argv_c.data(), env_c.data());
         _exit(127);
+    }
+    int listener = -1;
+    if (terminal.held_call >= 0) {
+        close(sockets[1]);
+        listener = receive_fd(sockets[0]);
+        close(sockets[0]);
     }
     PtyRun run;
     int rows = terminal.rows, columns = terminal.columns;
@@ -172,6 +289,12 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         if (!signalled && run.output.find(terminal.signal_text) != std::string::npos) {
             signalled = kill(child, terminal.signal_after_text) == 0;
         }
+        // The held call: the signal, once; any later such call goes on.
+        if (uint64_t held = listener >= 0 ? held_call_made(listener, 0) : 0) {
+            if (terminal.signal_at_call && !run.held_call_made) kill(child, terminal.signal_at_call);
+            else release_call(listener, held);
+            run.held_call_made = true;
+        }
         if (!ended && waitpid(child, &status, WNOHANG) == child) ended = true;
         if (ended && !(p.revents & POLLIN)) break;
     }
@@ -179,6 +302,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         kill(child, SIGKILL);
         waitpid(child, &status, 0);
     }
+    if (listener >= 0) close(listener);
     termios after{};
     tcgetattr(master, &after);
     run.modes_restored = before.c_iflag == after.c_iflag && before.c_oflag == after.c_oflag &&

@@ -26,8 +26,16 @@ struct RunOptions {
     mode_t umask = 022;
     std::vector<std::string> environment = {};  // NAME=value, over PATH alone
     std::string stdout_path = "";  // standard output to this file (and not kept) instead
-    // Called in the parent once the run has started, with its process id.
+    // Called in the parent once the run has started, with its process id;
+    // with `held_call`, once the run has made that call, which waits meanwhile.
     std::function<void(pid_t)> while_running = nullptr;
+    long held_call = -1;  // a system call number
+    // System calls that fail with an errno, as a disk or a kernel might have them fail.
+    std::vector<std::pair<long, int>> failing_calls = {};
+    bool refuse_nameless_files = false;  // open with O_TMPFILE fails, as on NFS or FAT
+    long file_size_limit = -1;          // ulimit -f, in bytes
+    // A run that hangs is ended (SIGKILL, status 137) after this long.
+    int time_limit_ms = 20000;
 };
 
 // Runs `program` with `arguments` in `dir` in a session of its own (so with
@@ -46,6 +54,9 @@ struct PtyTerminal {
     std::string keys = "";
     int signal_after_text = 0;    // sent to the program once signal_text has come
     std::string signal_text = "";
+    // Sent to the program once it makes this system call, held there.
+    int signal_at_call = 0;
+    long held_call = -1;
 };
 
 struct PtyRun {
@@ -54,6 +65,7 @@ struct PtyRun {
     std::string out;     // its standard output, when sent to a file
     int rows = 0, columns = 0;  // the terminal's size at the end
     bool modes_restored = false;  // the terminal's modes at the end as at the start
+    bool held_call_made = false;
 };
 
 // Runs `program` on a new pseudo-terminal as its controlling terminal, with

@@ -1,7 +1,11 @@
 // The screen: a simulated VGA holds what the program wrote, and each flush
 // sends the terminal the cells written since the last one that it does not
 // already show. Cells the program never wrote stay as the terminal had them.
+#include <iconv.h>
+#include <langinfo.h>
+#include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include "../pcsim/pcsim.h"
 #include "../platform/pc_text.h"
@@ -22,6 +26,79 @@ static int current_attribute = -1;  // the colours last sent
 static int flushed_row, flushed_column, flushed_bells;
 
 static RefusedSwitch refused;
+
+// Smaller than this, the screens would be cut: the run goes on as without a terminal.
+static const int LEAST_ROWS = 24, LEAST_COLUMNS = 80;
+static bool drawn;
+
+bool screen_drawn() { return drawn; }
+
+// ---- Glyphs in the locale's character set ----
+
+static char glyphs[256][8];
+static uint8_t glyph_lengths[256];
+
+static uint32_t code_point(const char* utf8, int length) {
+    uint32_t c = uint8_t(utf8[0]) & (0x7F >> length);
+    for (int i = 1; i < length; ++i) c = c << 6 | (uint8_t(utf8[i]) & 0x3F);
+    return length == 1 ? uint8_t(utf8[0]) : c;
+}
+
+// Lines as + - |, blocks and shades as #, arrows as < > ^ v, anything else as ?.
+static char stand_in(uint32_t c) {
+    if (c == 0x2190) return '<';
+    if (c == 0x2192) return '>';
+    if (c == 0x2191 || c == 0x25B2) return '^';
+    if (c == 0x2193 || c == 0x25BC) return 'v';
+    if (c == 0x2500 || c == 0x2501 || c == 0x2550) return '-';
+    if (c == 0x2502 || c == 0x2503 || c == 0x2551) return '|';
+    if (c >= 0x2500 && c <= 0x257F) return '+';
+    if ((c >= 0x2580 && c <= 0x259F) || c == 0x25A0) return '#';
+    return '?';
+}
+
+// Our own glyphs' UTF-8 converted, not the locale's idea of code page 437,
+// whose 01h, 1Ah and 1Bh would come out as control codes.
+static void prepare_glyphs() {
+    const char* codeset = nl_langinfo(CODESET);
+    bool utf8 = strcmp(codeset, "UTF-8") == 0;
+    char to[64];
+    snprintf(to, sizeof to, "%s//TRANSLIT", codeset);
+    iconv_t convert = utf8 ? iconv_t(-1) : iconv_open(to, "UTF-8");
+    for (int b = 0; b < 256; ++b) {
+        char u[4];
+        int length = cp437_utf8(uint8_t(b), u);
+        char* out = glyphs[b];
+        if (utf8 || length == 1) {
+            memcpy(out, u, size_t(length));
+            glyph_lengths[b] = uint8_t(length);
+            continue;
+        }
+        size_t in_left = size_t(length), out_left = sizeof glyphs[b];
+        char* in = u;
+        char* at = out;
+        bool ok = convert != iconv_t(-1) && iconv(convert, &in, &in_left, &at, &out_left) != size_t(-1) &&
+                  in_left == 0 && iconv(convert, nullptr, nullptr, &at, &out_left) != size_t(-1) && at > out;
+        for (char* p = out; ok && p < at; ++p) ok = uint8_t(*p) >= 0x20 && *p != 0x7F;  // no control codes
+        ok = ok && !(at - out == 1 && *out == '?');  // TRANSLIT's "no such glyph"
+        // One character of one column, as the cell is: TRANSLIT may give "<-".
+        wchar_t wide;
+        mbstate_t state{};
+        ok = ok && mbrtowc(&wide, out, size_t(at - out), &state) == size_t(at - out) && wcwidth(wide) == 1;
+        if (convert != iconv_t(-1)) iconv(convert, nullptr, nullptr, nullptr, nullptr);
+        if (!ok) {
+            *out = stand_in(code_point(u, length));
+            at = out + 1;
+        }
+        glyph_lengths[b] = uint8_t(at - out);
+    }
+    if (convert != iconv_t(-1)) iconv_close(convert);
+}
+
+int locale_glyph(uint8_t byte, char* out) {
+    memcpy(out, glyphs[byte], glyph_lengths[byte]);
+    return glyph_lengths[byte];
+}
 
 // Text built up in a fixed buffer: what does not fit is dropped.
 struct Text {
@@ -50,12 +127,14 @@ static void mark_all() {
 static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 void screen_start() {
+    prepare_glyphs();
     sim_power_on(sim, Adapter::VGA);
     terminal_size(&terminal_rows, &terminal_columns);
+    drawn = terminal_present() && terminal_rows >= LEAST_ROWS && terminal_columns >= LEAST_COLUMNS;
     if (terminal_rows >= TALL_ROWS) sim_load_font(sim, 8);
     int rows = sim_rows(sim);
     int row = -1, column = 0;
-    if (terminal_present() && terminal_cursor(&row, &column)) {
+    if (drawn && terminal_cursor(&row, &column)) {
         at_row = row;
         at_column = column;
     } else {
@@ -120,10 +199,7 @@ static void append_number(Text& out, int n) {
     out.append(digits + sizeof digits - count, size_t(count));
 }
 
-static void append_glyph(Text& out, uint8_t byte) {
-    char glyph[4];
-    out.append(glyph, size_t(cp437_utf8(byte, glyph)));
-}
+static void append_glyph(Text& out, uint8_t byte) { out.append(glyphs[byte], glyph_lengths[byte]); }
 
 static void move_to(Text& out, int row, int column) {
     if (row == at_row && column == at_column) return;
@@ -171,7 +247,7 @@ static void sent(int i, uint16_t cell) {
 }
 
 void screen_flush() {
-    if (!terminal_present()) return;
+    if (!drawn) return;
     Text& out = out_text;
     out.length = 0;
     int columns = sim->columns;
@@ -226,6 +302,15 @@ void screen_flush() {
     }
     for (; flushed_bells < sim->bells; ++flushed_bells) out.append('\a');
     if (out.length) terminal_write(out.data, out.length);
+}
+
+void screen_finish() {
+    screen_flush();
+    // At the last column the terminal waits to wrap (at_column -1): a new row too.
+    if (drawn && at_row >= 0 && at_column != 0) {
+        if (terminal_maps_newline()) terminal_write("\n", 1);
+        else terminal_write("\r\n", 2);
+    }
 }
 
 void screen_text_written(const char* text, size_t length) {

@@ -52,7 +52,9 @@ int main(int argc, char** argv) {
     bool options_end = false;
     for (int i = 1; i < argc; ++i) {
         const char* a = argv[i];
-        if (options_end || a[0] != '-') {
+        if (!a[0]) {
+            usage_error(name, "an empty name names no file%s", "");
+        } else if (options_end || a[0] != '-') {
             names[count++] = argv[i];
         } else if (strcmp(a, "--") == 0) {
             options_end = true;
@@ -61,8 +63,8 @@ int main(int argc, char** argv) {
         } else if (strcmp(a, "-h") == 0 || strcmp(a, "--help") == 0) {
             start_options.help_asked = true;
         } else if (strcmp(a, "--version") == 0) {
-            printf("%s\n", program_version);
-            return fflush(stdout) == 0 && !ferror(stdout) ? STATUS_DONE : STATUS_FAILED;
+            start_options.program_name = name;
+            return print_version() ? STATUS_DONE : STATUS_FAILED;
         } else if (strcmp(a, "--date") == 0 || strncmp(a, "--date=", 7) == 0) {
             const char* value = a[6] == '=' ? a + 7 : i + 1 < argc ? argv[++i] : nullptr;
             if (!value) usage_error(name, "--date wants a date, as YYYY-MM-DD%s", "");

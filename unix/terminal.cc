@@ -1,6 +1,7 @@
-// The controlling terminal: raw input without echo for the run, its size and
-// cursor, the resize request, and the way out on a signal that leaves it as
-// it was found.
+// The controlling terminal: its own modes for the run but while a key is
+// awaited, the pause runs or an answer is read (raw input without echo then),
+// its size and cursor, the resize request, and the way out on a signal that
+// leaves it as it was found.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -45,12 +46,16 @@ bool terminal_open() {
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tty = fd;  // from here on the handlers restore it
-    if (tcsetattr(fd, TCSANOW, &raw) != 0) {
-        tty = -1;
-        close(fd);
-        return false;
-    }
     return true;
+}
+
+// Raw while we wait: a kill then can leave the terminal raw, but no longer
+// than that wait; ISIG off while only a key is awaited.
+static void set_mode(bool raw_mode, bool keys_only) {
+    if (tty < 0) return;
+    struct termios mode = raw_mode ? raw : original;
+    if (keys_only) mode.c_lflag &= ~ISIG;
+    tcsetattr(tty, TCSANOW, &mode);
 }
 
 bool terminal_present() { return tty >= 0; }
@@ -97,7 +102,16 @@ static int read_tty(int timeout_ms) {
 
 static const int ANSWER_TIMEOUT_MS = 300;
 
+static bool read_cursor_report(int* row, int* column);
+
 bool terminal_cursor(int* row, int* column) {
+    set_mode(true, false);
+    bool answered = read_cursor_report(row, column);
+    set_mode(false, false);
+    return answered;
+}
+
+static bool read_cursor_report(int* row, int* column) {
     static const char REPORT[] = "\x1b[6n";
     write_all(tty, REPORT, sizeof REPORT - 1);
     // The answer is ESC [ row ; column R; whatever else comes is typed.
@@ -167,11 +181,9 @@ int terminal_read_byte(int timeout_ms) {
     return tty >= 0 ? read_tty(timeout_ms) : -1;
 }
 
-void terminal_keys_only(bool on) {
-    struct termios mode = raw;
-    if (on) mode.c_lflag &= ~ISIG;
-    tcsetattr(tty, TCSANOW, &mode);
-}
+void terminal_keys_only(bool on) { set_mode(on, on); }
+
+void terminal_quiet(bool on) { set_mode(on, false); }
 
 void terminal_restore() {
     if (tty < 0) return;
@@ -180,7 +192,10 @@ void terminal_restore() {
     colours_changed = 0;
 }
 
-static const int ENDING_SIGNALS[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+// Every signal whose default ends the process and that can be caught.
+static const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGUSR1, SIGUSR2,
+                                     SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT,
+                                     SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV,   SIGSYS,  SIGTRAP};
 
 static void end_on_signal(int signal_number) {
     replacement_cleanup();
@@ -190,16 +205,20 @@ static void end_on_signal(int signal_number) {
     raise(signal_number);
 }
 
+static void catch_signal(int s, const struct sigaction& action) {
+    struct sigaction before;
+    // A signal the caller ignores (nohup, a board's event) stays ignored.
+    if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) return;
+    sigaction(s, &action, nullptr);
+}
+
 void install_signal_handlers() {
     struct sigaction action = {};
     action.sa_handler = end_on_signal;
     action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    for (int s : ENDING_SIGNALS) sigaddset(&action.sa_mask, s);
-    for (int s : ENDING_SIGNALS) {
-        struct sigaction before;
-        // A signal the caller ignores (nohup, a board's event) stays ignored.
-        if (sigaction(s, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
-        sigaction(s, &action, nullptr);
-    }
+    sigfillset(&action.sa_mask);  // one way out at a time
+    for (int s : ENDING_SIGNALS) catch_signal(s, action);
+    for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, action);
+    // A file size limit (ulimit -f) makes the write fail, which is then reported.
+    signal(SIGXFSZ, SIG_IGN);
 }

@@ -20,10 +20,14 @@ extern StartOptions start_options;
 // Sets up the signals, the terminal if there is one, and the screen; then
 // the program may start.
 void unix_start(const char* argv0);
+// --version: the program's title line on standard output; false, and a
+// line on standard error, when it could not be written.
+bool print_version();
 
 // ---- The controlling terminal (unix/terminal.cc) ----
 // Opens /dev/tty when there is one, it is not "dumb" and we are in its
-// foreground; then its input is raw and unechoed until terminal_restore.
+// foreground. Its modes stay its own but while a key or an answer is awaited
+// or the pause runs: raw and unechoed then.
 bool terminal_open();
 bool terminal_present();
 // Rows and columns as the kernel knows them; 25 x 80 where it knows none.
@@ -40,22 +44,34 @@ void terminal_colours_changed();  // the end must reset the colours
 int terminal_read_byte(int timeout_ms);
 // Bytes read that belong to the next key: they come first again.
 void terminal_unread(const uint8_t* bytes, int count);
-// While a key is awaited, Ctrl-C is a key, as at the PC's keyboard; otherwise it interrupts.
+// While a key is awaited: raw, and Ctrl-C is a key, as at the PC's keyboard.
 void terminal_keys_only(bool on);
+// While the pause runs: raw and unechoed, so that typing does not write on
+// the screen; Ctrl-C interrupts.
+void terminal_quiet(bool on);
 // The terminal's own input mode and colours again; safe in a signal handler.
 void terminal_restore();
 // Whether the terminal's output turns "\n" into CR LF.
 bool terminal_maps_newline();
-// SIGINT, SIGTERM, SIGHUP and the like end the run cleanly: no temporary
-// file stays, the terminal is restored, and the signal ends the process.
+// Every catchable signal that would end the run ends it cleanly: no
+// temporary file stays, the terminal is restored, and the signal ends the
+// process. SIGXFSZ is ignored, so that a write past the limit fails.
 void install_signal_handlers();
 
 // ---- The screen (unix/screen.cc) ----
 // The simulated VGA as the terminal is: 80 x 25, or the tall 50 rows on a
 // terminal of 50 or more; the cursor where the terminal has it.
 void screen_start();
+// Whether the screen is drawn on the terminal: there is one of at least
+// 80 x 24. Otherwise the run is as without a terminal.
+bool screen_drawn();
 // Sends what the program changed since the last flush, in one write.
 void screen_flush();
+// The last flush, leaving the cursor at the start of a row, where the shell's prompt goes.
+void screen_finish();
+// A PC character as the locale's character set writes it, at `out` (8
+// bytes); its length. A glyph the set lacks has an ASCII stand-in.
+int locale_glyph(uint8_t byte, char* out);
 // After text went to the terminal through standard output: the cursor
 // moved with it, and what the terminal shows is no longer known.
 void screen_text_written(const char* text, size_t length);
