@@ -250,7 +250,7 @@ TEST(scenarios_in_dosbox_x) {
     // Each machine's scenarios are dealt out to enough sessions to keep every core busy.
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
     const Machines machines[] = {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES};
-    size_t per_machine = std::max<size_t>(1, size_t(cores < 4 ? 4 : cores) / 4);
+    size_t per_machine = std::max<long>(1, (cores + 3) / 4);
     std::vector<Session> sessions;
     for (Machines machine : machines) {
         std::vector<Session> own(per_machine);
