@@ -69,13 +69,17 @@ DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START)
 start_object = $(DOS)/obj/start/$(1).o
 # ROWSY's start-up tells only whether any argument was given: it reads none.
 DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
-                        $(call dos_objects,dos/arguments.cc $(DATEFLIP))
+                        $(call dos_objects,dos/arguments.S $(DATEFLIP))
 ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
+$(DOS)/obj/%.S.o: %.S
+	$(say) AS16 $<
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -m16 -c $< -o $@
 $(DOS)/obj/start/%.o: dos/start.S
 	$(say) AS16 "$< ($*)"
 	@mkdir -p $(dir $@)
@@ -98,7 +102,7 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 .PRECIOUS: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
-HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc \
+HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.S tests/dos/services_dos.cc tests/dos/screen_files.cc \
                                                    tests/dos/helper.cc)
 HELPERS := setdate scrprep scrdump lasterr memfree
 upper = $(shell echo $(1) | tr a-z A-Z)
