@@ -96,7 +96,9 @@ static std::string mtools(const std::string& command) {
 // last bytes where the scenario asks for it full.
 static bool make_floppy(const std::string& image, const Scenario& s) {
     std::remove(image.c_str());
-    if (std::system(("mkfs.fat -C -r 16 '" + image + "' 160 >/dev/null 2>&1").c_str()) != 0) return false;
+    // mkfs.fat lies in sbin, which a user's PATH may leave out.
+    std::string make = "PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C -r 16 '" + image + "' 160 >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return false;
     chmod(image.c_str(), 0666);
     std::string files = image + ".files";
     make_dir(files);
