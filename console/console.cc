@@ -5,12 +5,14 @@
 // The console's own state: nothing outside this file reads or writes it.
 static struct {
     uint8_t current_attribute;
-    uint8_t startup_attribute;
-    uint8_t mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
     uint8_t columns;
     uint8_t rows;
     uint16_t segment;  // display memory of the current mode
 } console;
+// Apart from the rest, so that a program that never reads them (DATEFLIP:
+// no query, no switch) is built without the stores to them.
+static uint8_t console_mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
+static uint8_t startup_attribute;
 
 static const uint8_t BLINK = 0x80;
 static const uint8_t CURSOR_EMULATION_OFF = 0x01;  // bit 0 of BDA_VIDEO_FLAGS
@@ -33,10 +35,10 @@ static uint8_t mode_of(uint8_t bios_mode, bool tall) {
 // Mode, rows and display memory from a BIOS mode whose columns the console
 // has read. The window always spans the whole screen, so it follows from these.
 static void take_screen_state(uint8_t bios_mode, bool tall) {
-    console.mode = bios_mode;
+    console_mode = bios_mode;
     console.rows = 25;
     if (tall) {
-        console.mode = mode_of(bios_mode, tall);
+        console_mode = mode_of(bios_mode, tall);
         console.rows = bios_data_read(BDA_ROWS_MINUS_ONE) + 1;
     }
     console.segment = text_segment(bios_mode);
@@ -45,8 +47,8 @@ static void take_screen_state(uint8_t bios_mode, bool tall) {
 void console_start() {
     uint8_t bios_mode = video_read_mode(&console.columns);
     take_screen_state(bios_mode, startup_tall(bios_mode));
-    console.startup_attribute = video_read_attribute() & ~BLINK;
-    console.current_attribute = console.startup_attribute;
+    startup_attribute = video_read_attribute() & ~BLINK;
+    console.current_attribute = startup_attribute;
 }
 
 void set_text_color(uint8_t color) {
@@ -127,8 +129,9 @@ static void put_packed(uint8_t code) {
     if (code == '\n') return new_line();
     if (code >= ' ' && code < 0x80) return put_glyph(code);
     const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code ^ 0x80);
+    uint8_t second = pair[1];
     put_packed(pair[0]);
-    put_packed(pair[1]);
+    put_packed(second);
 }
 
 void print_packed(const uint8_t* text) {
@@ -147,8 +150,8 @@ void query_text_info(TextInfo* info) {
     info->window_right = console.columns;
     info->window_bottom = console.rows;
     info->current_attribute = console.current_attribute;
-    info->startup_attribute = console.startup_attribute;
-    info->current_mode = console.mode;
+    info->startup_attribute = startup_attribute;
+    info->current_mode = console_mode;
     info->screen_rows = console.rows;
     info->screen_width = console.columns;
     // The window is the whole screen, so window positions are screen positions.
@@ -198,5 +201,5 @@ void set_text_mode(uint16_t mode) {
         tall = row_byte_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
     }
     take_screen_state(bios_mode, tall);
-    console.current_attribute = console.startup_attribute;
+    console.current_attribute = startup_attribute;
 }

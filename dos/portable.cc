@@ -19,9 +19,10 @@ void wait_ms(uint16_t milliseconds) {
     }
 }
 
-// The one replacement of a run. DOS cannot rename over a file, so the old
-// target is deleted only once the new file is whole, closed and as long as
-// what was written, and the new one takes its name at once.
+// The one replacement of a run, whose state starts out zero. DOS cannot
+// rename over a file, so the old target is deleted only once the new file
+// is whole, closed and as long as what was written, and the new one takes
+// its name at once.
 static char full_target[FULL_NAME_SIZE];       // the target as DOS names it
 static char new_name[FULL_NAME_SIZE + 13];     // its directory and an 8-letter name
 static int16_t old_attributes;                 // negative: there was no old target
@@ -40,8 +41,6 @@ __attribute__((noinline)) int16_t replacement_open(const char* target) {
     // One spelling for the open, the delete and the rename, so that all three
     // name one file, and a name DOS would take but not rename to is refused.
     if (!dos_full_name(target, full_target)) return -1;
-    written = 0;
-    kept = nullptr;
     uint16_t directory_length = 0;
     for (uint16_t length = 0; char c = full_target[length]; ++length) {
         if (c == '*' || c == '?') return -1;  // names no one file
@@ -57,8 +56,10 @@ __attribute__((noinline)) int16_t replacement_open(const char* target) {
     // written. A failed open leaves no handle, which DOS finds no device
     // behind and nothing to close.
     int16_t handle = dos_open(full_target, OPEN_WRITE);
-    direct = dos_is_device(handle);
-    if (direct) return handle;
+    if (dos_is_device(handle)) {
+        direct = true;
+        return handle;
+    }
     dos_close(handle);
     old_attributes = dos_get_attributes(full_target);
     if (old_attributes >= 0 && (handle < 0 || old_attributes & (ATTRIBUTE_READ_ONLY | ATTRIBUTE_DIRECTORY)))

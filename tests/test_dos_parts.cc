@@ -1,6 +1,11 @@
 // The DOS back end's plain C++ over its calls, with the calls stood in for:
 // the text stream's line ends, a byte a call, the pause in steps, and replacing
 // a file whole on a small file system of DOS's rules.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -131,6 +136,22 @@ bool dos_rename(const char* from, const char* to) {
 
 void bios_wait_us(uint16_t microseconds) { waits.push_back(microseconds); }
 
+// A replacement is the one of a program's run, whose state starts out zero:
+// each case runs in a process of its own, as each run of DATEFLIP does.
+static void as_a_run_of_its_own(const std::function<void()>& body) {
+    std::fflush(stdout);
+    pid_t child = fork();
+    if (child == 0) {
+        int before = failed_checks();
+        body();
+        std::fflush(stdout);
+        _exit(failed_checks() == before ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) check_failed(__FILE__, __LINE__, "the run failed its checks");
+}
+
 TEST(standard_output_goes_out_with_cr_lf_a_byte_a_call) {
     struct Case {
         std::string text, written;
@@ -246,47 +267,43 @@ TEST(a_target_is_replaced_whole_or_left_as_it_was) {
     };
     for (const Case& c : cases) {
         check_context(c.name);
-        drive = c.before;
-        open_files.clear();
-        directory_full = c.kind == FULL_DIRECTORY;
-        unique_loses_on_close = c.kind == LOSES_ON_CLOSE;
-        no_rename_to.clear();
-        if (c.refuses_rename) no_rename_to.insert(c.refuses_rename);
-        int16_t handle = replacement_open(c.target);
-        CHECK_EQ(c.opened, handle < 0 ? handle : 0);
-        if (handle >= 0) {
-            CHECK_EQ(3, int(file_write(handle, "new", 3)));
-            if (c.ending == COMMIT) CHECK_EQ(c.committed, replacement_commit(handle, c.target));
-            else replacement_abandon(handle);
-            CHECK(replacement_kept() == nullptr);
-        }
-        CHECK(open_files.empty());  // nothing left open
-        std::string expected, actual;
-        for (const auto& [name, f] : c.after) expected += name + "=" + f.data + "/" + std::to_string(f.attributes) + " ";
-        for (const auto& [name, f] : drive) actual += name + "=" + f.data + "/" + std::to_string(f.attributes) + " ";
-        CHECK_EQ(expected, actual);
+        as_a_run_of_its_own([&] {
+            drive = c.before;
+            directory_full = c.kind == FULL_DIRECTORY;
+            unique_loses_on_close = c.kind == LOSES_ON_CLOSE;
+            if (c.refuses_rename) no_rename_to.insert(c.refuses_rename);
+            int16_t handle = replacement_open(c.target);
+            CHECK_EQ(c.opened, handle < 0 ? handle : 0);
+            if (handle >= 0) {
+                CHECK_EQ(3, int(file_write(handle, "new", 3)));
+                if (c.ending == COMMIT) CHECK_EQ(c.committed, replacement_commit(handle, c.target));
+                else replacement_abandon(handle);
+                CHECK(replacement_kept() == nullptr);
+            }
+            CHECK(open_files.empty());  // nothing left open
+            std::string expected, actual;
+            for (const auto& [name, f] : c.after)
+                expected += name + "=" + f.data + "/" + std::to_string(f.attributes) + " ";
+            for (const auto& [name, f] : drive) actual += name + "=" + f.data + "/" + std::to_string(f.attributes) + " ";
+            CHECK_EQ(expected, actual);
+        });
     }
 }
 
 // Once the old target is deleted the new file holds the only copy: when it
 // cannot take the target's name it stays, and is named.
 TEST(a_new_file_that_cannot_take_the_name_after_the_delete_is_kept_and_named) {
-    drive = {{"C:\\CUR\\PRELOG.BBS", {.data = "old"}}};
-    open_files.clear();
-    directory_full = unique_loses_on_close = false;
-    no_rename_to = {"C:\\CUR\\PRELOG.BBS"};
-    int16_t handle = replacement_open("PRELOG.BBS");
-    CHECK(handle >= 0);
-    CHECK_EQ(3, int(file_write(handle, "new", 3)));
-    CHECK(!replacement_commit(handle, "PRELOG.BBS"));
-    CHECK(replacement_kept() != nullptr);
-    std::string kept = replacement_kept() ? replacement_kept() : "";
-    CHECK_EQ(1u, drive.size());
-    CHECK_EQ("new", drive[kept].data);
-    CHECK_EQ(std::string("C:\\CUR\\TMP"), kept.substr(0, 10));
-    // The next replacement starts with nothing kept.
-    no_rename_to.clear();
-    drive.clear();
-    CHECK(replacement_open("OTHER.BBS") >= 0);
-    CHECK(replacement_kept() == nullptr);
+    as_a_run_of_its_own([] {
+        drive = {{"C:\\CUR\\PRELOG.BBS", {.data = "old"}}};
+        no_rename_to = {"C:\\CUR\\PRELOG.BBS"};
+        int16_t handle = replacement_open("PRELOG.BBS");
+        CHECK(handle >= 0);
+        CHECK_EQ(3, int(file_write(handle, "new", 3)));
+        CHECK(!replacement_commit(handle, "PRELOG.BBS"));
+        CHECK(replacement_kept() != nullptr);
+        std::string kept = replacement_kept() ? replacement_kept() : "";
+        CHECK_EQ(1u, drive.size());
+        CHECK_EQ("new", drive[kept].data);
+        CHECK_EQ(std::string("C:\\CUR\\TMP"), kept.substr(0, 10));
+    });
 }
