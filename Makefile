@@ -52,12 +52,18 @@ DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
 # and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
 # The tuning keeps to byte registers and AND masks where a movzx would need
-# a 32-bit register and its prefix; small functions stay calls.
+# a 32-bit register and its prefix; small functions stay calls. The passes
+# turned off (hoisting, tail merging, if-conversion, global CSE, ...) each
+# made the program's one long inlined run larger here, measured with
+# `make bench`: in 16-bit code with 32-bit pointers, what they share costs
+# more in prefixes and spills than it saves.
 DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
              -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto \
-             -mtune-ctrl=partial_reg_stall,zero_extend_with_and -fno-inline-small-functions
+             -mtune=generic -mtune-ctrl=partial_reg_stall,zero_extend_with_and -fno-inline-small-functions \
+             -fno-code-hoisting -fno-tree-tail-merge -fno-if-conversion -fno-move-loop-invariants -fno-gcse \
+             -fira-region=all -fno-tree-dse
 # Linked to ELF first, where the linker merges the tails of strings, then
 # copied out as the flat image. One flat segment is RWX and carries no build id.
 DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections \

@@ -35,12 +35,8 @@ static uint8_t mode_of(uint8_t bios_mode, bool tall) {
 // Mode, rows and display memory from a BIOS mode whose columns the console
 // has read. The window always spans the whole screen, so it follows from these.
 static void take_screen_state(uint8_t bios_mode, bool tall) {
-    console_mode = bios_mode;
-    console.rows = 25;
-    if (tall) {
-        console_mode = mode_of(bios_mode, tall);
-        console.rows = bios_data_read(BDA_ROWS_MINUS_ONE) + 1;
-    }
+    console_mode = mode_of(bios_mode, tall);
+    console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
     console.segment = text_segment(bios_mode);
 }
 

@@ -124,8 +124,8 @@ bool same_file(const char* first, const char* second) {
     static char a[FULL_NAME_SIZE], b[FULL_NAME_SIZE];
     if (!dos_full_name(first, a) || !dos_full_name(second, b)) return false;
     // Each full name ends within its buffer.
-    for (uint16_t i = 0; a[i] == b[i]; ++i)
-        if (!a[i]) return true;
+    for (const char *p = a, *q = b; *p == *q; ++p, ++q)
+        if (!*p) return true;
     return false;
 }
 

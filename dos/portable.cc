@@ -37,7 +37,7 @@ int16_t file_write(int16_t handle, const void* buffer, uint16_t count) {
     return put;
 }
 
-__attribute__((noinline)) int16_t replacement_open(const char* target) {
+int16_t replacement_open(const char* target) {
     // One spelling for the open, the delete and the rename, so that all three
     // name one file, and a name DOS would take but not rename to is refused.
     if (!dos_full_name(target, full_target)) return -1;
