@@ -89,6 +89,21 @@ const std::vector<Scenario>& scenarios() {
         {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MYLOGO.BBS"},
 
+        // The command tail's splitting, which the DOS start-up does in code of its own.
+        {.name = "empty quotes are no argument", .command = "DATEFLIP \"\" PRELOG.BBS \"\"", .files = {GENERAL},
+         .copied = "GENERAL.DF"},
+        {.name = "tabs between the words", .command = "DATEFLIP \t PRELOG.BBS\t", .files = {GENERAL},
+         .copied = "GENERAL.DF"},
+        {.name = "a backslash before a quote is a quote", .command = "DATEFLIP \\\"PRELOG.BBS\\\"",
+         .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open \"PRELOG.BBS\""},
+        // A name that does not fit is refused whole: cut short it could name another file.
+        {.name = "a name of 80 characters", .command = "DATEFLIP PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
+                                                   "PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS",
+         .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
+                    "PRELOG.BBS\\..\\PRELOG.BBS"},
+
         // DATEFLIP: the copy is binary and exact.
         {.name = "binary copy", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", BINARY}, OLD_TARGET},
          .copied = "GENERAL.DF"},
