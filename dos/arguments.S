@@ -27,7 +27,7 @@ dos_main:
     xchgw %ax, %cx              # CX: the characters left, this one included
     movw $storage + 1, %di
     movw $arguments, %bx
-    xorw %dx, %dx               # DL: inside double quotes; DH: the words
+    xorl %edx, %edx             # DL: inside double quotes; DH: the words
     jcxz 5f
 next:
     lodsb
@@ -75,9 +75,11 @@ keep:                           # a character after a boundary begins a word:
     cmpb $0, storage + 3
     jne 6f
     xorb %dh, %dh
+    # program_start(count, arguments), in EAX and EDX, whose high halves are
+    # zero; it never returns, so a jump does.
 6:  movzbl %dh, %eax
-    movl $arguments, %edx
-    calll _Z13program_startiPPc
+    movw $arguments, %dx
+    jmp _Z13program_startiPPc
 
     .section .bss
     .lcomm storage, 1 + TAIL_MOST + 2
