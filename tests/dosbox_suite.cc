@@ -156,19 +156,7 @@ static void prepare(Session& session, const std::string& scratch) {
         if (s.runs_on == SIM_ONLY || !(s.machines & session.machine)) continue;
         size_t index = session.scenarios.size();
         std::string drive_d, drive_a;
-        // Each drive D: or A: is the scenario's own, mounted for its run alone.
-        if (s.full_drive) {
-            drive_d = session.root + "/d" + dir_name(index);
-            if (!mount_full_drive(drive_d)) {
-                std::printf("  SKIPPED %s on %s: no small file system can be mounted here for a full drive\n", s.name,
-                            machine_name(session.machine));
-                continue;
-            }
-            session.mounts.push_back(drive_d);
-            write_board(drive_d, s.drive_d);
-            fill_drive(drive_d, s.free_pages);
-            batch += "MOUNT D \"" + drive_d + "\" > NUL\r\n";
-        }
+        // Each drive A: or D: is the scenario's own, mounted for its run alone.
         if (s.floppy) {
             drive_a = session.root + "/a" + dir_name(index) + ".img";
             if (!make_floppy(drive_a, s)) {
@@ -177,6 +165,19 @@ static void prepare(Session& session, const std::string& scratch) {
                 continue;
             }
             batch += "IMGMOUNT A \"" + drive_a + "\" -t floppy > NUL\r\n";
+        }
+        if (s.full_drive) {
+            drive_d = session.root + "/d" + dir_name(index);
+            if (!mount_full_drive(drive_d)) {
+                std::printf("  SKIPPED %s on %s: no small file system can be mounted here for a full drive\n", s.name,
+                            machine_name(session.machine));
+                if (s.floppy) batch += "MOUNT -U A > NUL\r\n";
+                continue;
+            }
+            session.mounts.push_back(drive_d);
+            write_board(drive_d, s.drive_d);
+            fill_drive(drive_d, s.free_pages);
+            batch += "MOUNT D \"" + drive_d + "\" > NUL\r\n";
         }
         session.scenarios.push_back(&s);
         session.drive_d.push_back(drive_d);
