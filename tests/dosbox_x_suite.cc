@@ -116,9 +116,6 @@ static void prepare(Session& session, size_t first) {
             if (f.read_only) batch += "ATTRIB +R " + f.name + " > NUL\r\n";
         if (s.setup) batch += dos_line(s.setup) + " > NUL\r\n";
         batch += "ATTRIB > " + res + ".ATB\r\n";
-        // Its files came in stamped now by the host and the clock says the scenario's
-        // day, so DIR's listing of dates and times shows any file written.
-        if (s.stamps_kept) batch += "DIR > " + res + ".DRB\r\n";
         batch += "SCRPREP " + res + ".PRP\r\nSCRDUMP " + res + ".PRE\r\n";
         if (s.free_kb) batch += "LOADFIX -" + std::to_string(FREE_UNDER_BATCH_KB - s.free_kb) + " > NUL\r\n";
         // Started by the batch file itself with standard output redirected, a program's
@@ -132,7 +129,6 @@ static void prepare(Session& session, size_t first) {
         if (s.free_kb) batch += "LOADFIX -F > NUL\r\n";
         batch += "SCRDUMP " + res + ".DMP\r\n";
         batch += "ATTRIB > " + res + ".ATA\r\n";
-        if (s.stamps_kept) batch += "DIR > " + res + ".DRA\r\n";
         if (s.cleanup) batch += dos_line(s.cleanup) + " > NUL\r\n";
         batch += "ECHO SCENARIO " + dir + " DONE\r\n";  // its files are copied out now
     }
@@ -182,19 +178,6 @@ static Attributes attributes_of(const std::string& listing) {
     return files;
 }
 
-// DIR's lines for the files, each with its size, date and time.
-static std::vector<std::string> dated_files(const std::string& listing) {
-    std::vector<std::string> files;
-    size_t at = 0;
-    while (at < listing.size()) {
-        size_t end = listing.find('\n', at);
-        std::string line = listing.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? listing.size() : end + 1;
-        if (line.find('/') != std::string::npos && line.find("<DIR>") == std::string::npos) files.push_back(line);
-    }
-    return files;
-}
-
 // The attributes after a run: every file keeps its own, but for a replaced
 // target, which keeps hidden and system, loses read-only and is marked for
 // the next backup (archive), as a new file is.
@@ -233,10 +216,12 @@ static int check_results(const Session& session) {
                    .dump = dump,
                    .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
                    .free_bytes =
-                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED,
-                   .stamps_kept = s.stamps_kept && !dated_files(read_file(res + ".DRB")).empty() &&
-                                  dated_files(read_file(res + ".DRB")) == dated_files(read_file(res + ".DRA"))};
-        check_scenario(s, session.machine, o, true);
+                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED};
+        // DOSBox-X stamps a file that DOS writes with the host's clock, not DOS's, so a
+        // rewrite in the same minute cannot be seen here: the stamps are DOSBox's to check.
+        Scenario judged = s;
+        judged.stamps_kept = false;
+        check_scenario(judged, session.machine, o, true);
         check_context(std::string(s.name) + " on " + machine_name(session.machine) + ", attributes");
         check_attributes(s, read_file(res + ".ATB"), read_file(res + ".ATA"));
         count_case(failed_checks() == failures);
