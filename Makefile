@@ -201,11 +201,11 @@ $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsi
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
-                         tests/scenarios.cc tests/dosbox_suite.cc)
+                         tests/scenarios.cc tests/floppy.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
 # The same scenarios on DOSBox-X, run by Node from the package that tests/package-lock.json pins.
 $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc \
-                           tests/files.cc tests/scenarios.cc tests/dosbox_x_suite.cc)
+                           tests/files.cc tests/scenarios.cc tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)

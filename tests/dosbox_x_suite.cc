@@ -20,6 +20,7 @@
 #include "check.h"
 #include "dos_files.h"
 #include "files.h"
+#include "floppy.h"
 #include "scenarios.h"
 
 const char* closing_word() { return "dosbox-x"; }
@@ -57,11 +58,10 @@ struct Session {
 // The session script's status when DOSBox-X stopped (tests/dosbox_x_session.js).
 const int SESSION_STOPPED = 3;
 
-// A full drive D: and a floppy A: are host file systems (a small tmpfs, a FAT
-// image made with mkfs.fat and read with mcopy), which only DOSBox mounts.
+// A full drive D: is a small host tmpfs, which only DOSBox mounts; a floppy
+// A: is an image file, which DOSBox-X mounts from its own file system.
 static bool runs_on_dosbox_x(const Scenario& s, Machines machine) {
-    return s.runs_on != SIM_ONLY && (s.emulators & IN_DOSBOX_X) && !s.full_drive && !s.floppy &&
-           (s.machines & machine);
+    return s.runs_on != SIM_ONLY && (s.emulators & IN_DOSBOX_X) && !s.full_drive && (s.machines & machine);
 }
 
 static std::string dir_name(size_t index) {
@@ -108,6 +108,14 @@ static void prepare(Session& session, size_t first) {
         auto dos_line = [&](const char* text) { return replace_all(text, "%DIR%", "C:\\" + dir); };
         char date[32];
         std::snprintf(date, sizeof date, "DATE %02u/%02u/%04u\r\n", s.today.month, s.today.day, s.today.year);
+        // The floppy's image goes in beside the results and comes out with them.
+        if (s.floppy) {
+            if (!make_floppy(c + "/RES/" + dir + ".IMG", s)) {
+                std::printf("  mkfs.fat makes no floppy image here, for %s\n", s.name);
+                continue;
+            }
+            batch += "IMGMOUNT A RES/" + dir + ".IMG -t floppy > NUL\r\n";  // a path in DOSBox-X's file system
+        }
         // Only files go into DOSBox-X's file system: an empty board's directory is made here.
         if (s.files.empty()) batch += "MD \\" + dir + "\r\n";
         batch += "CD \\" + dir + "\r\n" + date;
@@ -130,6 +138,7 @@ static void prepare(Session& session, size_t first) {
         batch += "SCRDUMP " + res + ".DMP\r\n";
         batch += "ATTRIB > " + res + ".ATA\r\n";
         if (s.cleanup) batch += dos_line(s.cleanup) + " > NUL\r\n";
+        if (s.floppy) batch += "MOUNT -U A > NUL\r\n";
         batch += "ECHO SCENARIO " + dir + " DONE\r\n";  // its files are copied out now
     }
     batch += "CD \\\r\nECHO " + std::string(END_MARKER) + "\r\n";
@@ -213,6 +222,7 @@ static int check_results(const Session& session) {
         Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
                    .out = read_file(res + ".OUT"),
                    .files = board_files(out + "/" + dir),
+                   .drive_a_files = s.floppy ? floppy_files(res + ".IMG") : std::vector<BoardFile>{},
                    .dump = dump,
                    .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
                    .free_bytes =

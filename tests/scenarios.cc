@@ -159,8 +159,9 @@ const std::vector<Scenario>& scenarios() {
          .files = {{"GENERAL.DF", bytes(8000, 7)}}, .full_drive = true, .free_pages = 1,
          .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
-        // A FAT image says so when it is full, as it always did.
-        {.name = "full floppy", .command = "DATEFLIP A:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+        // A FAT image says so when it is full, as it always did. (DOSBox-X counts 121,344
+        // bytes free on this full floppy, takes the whole copy, and the image holds none of it.)
+        {.name = "full floppy", .command = "DATEFLIP A:\\PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX,
          .files = {{"GENERAL.DF", bytes(3000, 5)}}, .floppy = true, .floppy_data_full = true,
          .drive_a = {OLD_TARGET}, .drive_a_after = {OLD_TARGET}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write A:\\PRELOG.BBS"},
