@@ -21,15 +21,21 @@ endif
 PLATFORM := platform/command_tail.cc
 CONSOLE := console/console.cc
 START := console/start.cc
-DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc \
-            dateflip/version.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
+# Each program's options, for the hosted start-up; DOS, and the simulated PC
+# that runs the programs as DOS does, read none.
+DATEFLIP_OPTIONS := dateflip/options.cc
+DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
+ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc posix/stdout.cc
 PC_TEXT := platform/pc_text.cc
+# What every hosted back end shares: the start-up that reads the options, the end of the run.
+HOSTED := hosted/start.cc hosted/end.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/system.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
-                 posix/files.cc $(PC_TEXT)
+UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/start.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
+                 posix/files.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc dos/copy.cc
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
@@ -69,7 +75,7 @@ DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START)
 start_object = $(DOS)/obj/start/$(1).o
 # ROWSY's start-up tells only whether any argument was given: it reads none.
 DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
-                        $(call dos_objects,dos/arguments.cc $(DATEFLIP))
+                        $(call dos_objects,dos/arguments.cc $(DATEFLIP) $(DATEFLIP_NO_OPTIONS))
 ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
@@ -136,11 +142,10 @@ $(REL)/%.o: %.cc
 release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@
 
 PROGRAMS := build/host/dateflip build/host/rowsy
-build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(UNIX_BACK_END) \
-                        unix/start_options.cc)
+build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
+                        $(UNIX_BACK_END))
 	$(Q)$(release_link)
-build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(UNIX_BACK_END) unix/start.cc \
-                     rowsy/version.cc)
+build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
 	$(Q)$(release_link)
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
@@ -162,7 +167,8 @@ TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/t
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
-$(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(PCSIM) $(POSIX_FILES) \
+$(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
+                          $(PCSIM) $(POSIX_FILES) \
                           $(SIM_RUNNER) tests/test_dateflip.cc)
 	$(Q)$(host_link)
 $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
@@ -182,7 +188,7 @@ run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
 # A screen painted the same way on the terminal and on the simulated PC. The
 # console's unpacker wants a pair table, which a program's packed texts define.
 PAIR_TABLE := $(GEN)/rowsy_texts.cc
-$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc \
+$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc \
                            $(PAIR_TABLE))
 	$(Q)$(host_link)
 $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \

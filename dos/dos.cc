@@ -130,8 +130,6 @@ const uint16_t NAME_SIZE = 80;
 
 void warning_shown(const char*, const char*) {}  // the screen is all there is
 
-bool dry_run_requested() { return false; }
-
 void end_program(uint8_t status) {
     asm volatile("movb $0x4C, %%ah\n\tint $0x21" : "+a"(status));
     __builtin_unreachable();

@@ -1,5 +1,5 @@
-// The simulated PC runs its programs as DOS does: DOS's exit statuses, no
-// dry run, and a plain end of the process.
+// The simulated PC runs its programs as DOS does: DOS's exit statuses and a
+// plain end of the process.
 #include <unistd.h>
 
 #include "pcsim.h"
@@ -8,7 +8,5 @@ const uint8_t STATUS_DONE = 1, STATUS_WARNING = 1, STATUS_FAILED = 2, STATUS_USA
 const uint16_t NAME_SIZE = 80;
 
 void warning_shown(const char*, const char*) {}
-
-bool dry_run_requested() { return false; }
 
 void end_program(uint8_t status) { _exit(status); }

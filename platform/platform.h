@@ -87,10 +87,6 @@ void replacement_abandon(int16_t handle);
 
 void stdout_write(const char* text);  // a text stream: "\n" becomes the line end
 
-// What the caller asked for besides the arguments: on Unix, a dry run that
-// names what would be copied and changes nothing. DOS asks nothing more.
-bool dry_run_requested();
-
 // A warning as the program shows it: "WARNING! Could NOT " and `what`,
 // with `name` for its %s. A platform with a log writes it there too, with
 // the system's reason; DOS has none.
@@ -115,6 +111,3 @@ extern const uint8_t STATUS_USAGE;    // the command line was not right: the hel
 // tells just that: a count of 0 or 1, and no list.
 [[noreturn]] void program_start(int count, char** arguments);
 int program_main(int count, char** arguments);
-// The program's name and version in one line, for a start-up that is asked
-// for it (Unix's --version); a program whose start-up never asks need not supply it.
-extern const char* const program_version;

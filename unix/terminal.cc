@@ -222,3 +222,10 @@ void install_signal_handlers() {
     // A file size limit (ulimit -f) makes the write fail, which is then reported.
     signal(SIGXFSZ, SIG_IGN);
 }
+
+const char* terminal_refusal_reason() {
+    if (getenv("TMUX")) return "tmux resizes no pane on request";
+    if (getenv("STY")) return "screen resizes no window on request";
+    if (getenv("XTERM_VERSION")) return "xterm resizes only with allowWindowOps set";
+    return "it ignored the request";
+}
