@@ -70,6 +70,7 @@ void sim_set_mode(SimMachine* m, uint8_t mode) {
         m->memory[at] = ' ';
         m->memory[at + 1] = 0x07;
     }
+    for (bool& c : m->changed) c = true;  // the whole screen cleared
     m->cursor_row = m->cursor_column = 0;
     if (mode == 7) {
         m->cursor_first = 11;
@@ -87,6 +88,29 @@ void sim_power_on(SimMachine* m, Adapter adapter) {
     m->vga_scan_lines = 400;
     m->today = Date{1995, 9, 20};
     sim_set_mode(m, adapter == Adapter::MDA ? 7 : 3);
+    memset(m->changed, 0, sizeof m->changed);
+}
+
+static const int TALL_ROWS = 50;  // the VGA's 8 x 8 font: 400 scan lines
+
+void sim_power_on_rows(SimMachine* m, int rows) {
+    sim_power_on(m, Adapter::VGA);
+    if (rows >= TALL_ROWS) sim_load_font(m, 8);
+}
+
+static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void sim_place_cursor(SimMachine* m, int row, int column) {
+    m->cursor_row = static_cast<uint8_t>(clamp(row, 0, sim_rows(m) - 1));
+    m->cursor_column = static_cast<uint8_t>(clamp(column, 0, m->columns - 1));
+}
+
+void sim_ring_bell(SimMachine* m) { ++m->bells; }
+
+bool sim_changed(const SimMachine* m, uint16_t index) { return index < SIM_TEXT_CELLS && m->changed[index]; }
+
+void sim_clear_change(SimMachine* m, uint16_t index) {
+    if (index < SIM_TEXT_CELLS) m->changed[index] = false;
 }
 
 void sim_load_font(SimMachine* m, uint8_t height) {
@@ -106,6 +130,7 @@ void sim_scroll_up(SimMachine* m, uint8_t lines, uint8_t attribute, uint8_t bott
             uint16_t cell = r + lines < rows ? sim_cell(m, static_cast<uint8_t>(r + lines), static_cast<uint8_t>(c))
                                              : static_cast<uint16_t>(' ' | attribute << 8);
             sim_set_cell(m, static_cast<uint8_t>(r), static_cast<uint8_t>(c), cell);
+            if (c < m->columns && r * m->columns + c < SIM_TEXT_CELLS) m->changed[r * m->columns + c] = true;
         }
 }
 
@@ -156,4 +181,5 @@ void sim_write_text_cell(SimMachine* m, uint16_t segment, uint16_t index, uint16
     uint32_t at = memory_address(segment, index);
     m->memory[at] = static_cast<uint8_t>(cell);
     m->memory[at + 1] = static_cast<uint8_t>(cell >> 8);
+    if (segment == text_segment(m->mode) && index < SIM_TEXT_CELLS) m->changed[index] = true;
 }

@@ -11,12 +11,10 @@
 #include "../platform/pc_text.h"
 #include "unix.h"
 
-static const int PAGE_CELLS = 0x8000 / 2;  // a colour text page's display memory
-static const int TALL_ROWS = 50;           // the VGA's 8 x 8 font: 400 scan lines
+static const int TALL_ROWS = 50;  // the VGA's 8 x 8 font: 400 scan lines
 
-static bool written[PAGE_CELLS];  // since the last flush
-static bool known[PAGE_CELLS];    // what the terminal shows there is shown[]
-static uint16_t shown[PAGE_CELLS];
+static bool known[SIM_TEXT_CELLS];  // what the terminal shows there is shown[]
+static uint16_t shown[SIM_TEXT_CELLS];
 
 // The terminal's size, and its cursor as far as we know it (-1: not known).
 static int terminal_rows = 25, terminal_columns = 80;
@@ -120,18 +118,13 @@ static Text out_text = {refresh_buffer, sizeof refresh_buffer, 0};
 static char transcript_buffer[1 << 16];
 static Text transcript = {transcript_buffer, sizeof transcript_buffer, 0};
 
-static void mark_all() {
-    for (bool& w : written) w = true;
-}
-
 static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 void screen_start() {
     prepare_glyphs();
-    sim_power_on(sim, Adapter::VGA);
     terminal_size(&terminal_rows, &terminal_columns);
     drawn = terminal_present() && terminal_rows >= LEAST_ROWS && terminal_columns >= LEAST_COLUMNS;
-    if (terminal_rows >= TALL_ROWS) sim_load_font(sim, 8);
+    sim_power_on_rows(sim, terminal_rows);
     int rows = sim_rows(sim);
     int row = -1, column = 0;
     if (drawn && terminal_cursor(&row, &column)) {
@@ -141,27 +134,20 @@ void screen_start() {
         row = (terminal_rows < rows ? terminal_rows : rows) - 1;  // no answer: the bottom row
         column = 0;
     }
-    sim->cursor_row = static_cast<uint8_t>(clamp(row, 0, rows - 1));
-    sim->cursor_column = static_cast<uint8_t>(clamp(column, 0, sim->columns - 1));
+    sim_place_cursor(sim, row, column);
     flushed_row = sim->cursor_row;
     flushed_column = sim->cursor_column;
 }
 
 // ---- The calls whose effect the terminal shows ----
 
-void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) {
-    sim_write_text_cell(sim, segment, index, cell);
-    if (segment == text_segment(sim->mode) && index < PAGE_CELLS) written[index] = true;
-}
+void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) { sim_write_text_cell(sim, segment, index, cell); }
 
 void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
     sim_scroll_up(sim, lines, attribute, bottom, right);
-    for (int r = 0; r <= bottom; ++r)
-        for (int c = 0; c <= right && c < sim->columns; ++c)
-            if (r * sim->columns + c < PAGE_CELLS) written[r * sim->columns + c] = true;
 }
 
-void video_beep() { ++sim->bells; }
+void video_beep() { sim_ring_bell(sim); }
 
 static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal_rows, got}; }
 
@@ -184,7 +170,6 @@ void video_set_mode(uint8_t mode) {
     }
     // A mode set clears the screen and puts the cursor home, on the terminal too.
     sim_set_mode(sim, mode);
-    mark_all();
 }
 
 RefusedSwitch screen_refused_switch() { return refused; }
@@ -238,10 +223,12 @@ static const int ERASE_AT_LEAST = 5;  // blanks that are cheaper erased than wri
 static const int GAP_REWRITTEN = 3;   // unchanged cells cheaper written again than moved over
 
 // Whether cell `i`, holding `cell`, must be sent: written, and not shown already.
-static bool needed(int i, uint16_t cell) { return written[i] && !(known[i] && shown[i] == cell); }
+static bool needed(int i, uint16_t cell) {
+    return sim_changed(sim, uint16_t(i)) && !(known[i] && shown[i] == cell);
+}
 
 static void sent(int i, uint16_t cell) {
-    written[i] = false;
+    sim_clear_change(sim, uint16_t(i));
     known[i] = true;
     shown[i] = cell;
 }
@@ -260,7 +247,7 @@ void screen_flush() {
             int i = r * columns + c;
             uint16_t cell = cell_at(r, c);
             if (!needed(i, cell)) {
-                written[i] = false;
+                sim_clear_change(sim, uint16_t(i));
                 ++c;
                 continue;
             }
@@ -340,8 +327,7 @@ void screen_text_written(const char* text, size_t length) {
     }
     at_row = row;
     at_column = column < terminal_columns ? column : -1;
-    sim->cursor_row = static_cast<uint8_t>(clamp(row, 0, sim_rows(sim) - 1));
-    sim->cursor_column = static_cast<uint8_t>(clamp(column, 0, sim->columns - 1));
+    sim_place_cursor(sim, row, column);
     flushed_row = sim->cursor_row;
     flushed_column = sim->cursor_column;
     // The text covered cells, and may have scrolled the rest.
