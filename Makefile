@@ -31,8 +31,9 @@ ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
 POSIX_FILES := posix/files.cc posix/stdout.cc
 PC_TEXT := platform/pc_text.cc
-# What every hosted back end shares: the start-up that reads the options, the end of the run.
-HOSTED := hosted/start.cc hosted/end.cc
+# What every hosted back end shares: the start-up that reads the options, the end of the run,
+# the mirror of the simulated screen.
+HOSTED := hosted/start.cc hosted/end.cc hosted/mirror.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/start.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
                  posix/files.cc $(PC_TEXT) $(HOSTED)

@@ -1,27 +1,24 @@
-// The screen: a simulated VGA holds what the program wrote, and each flush
-// sends the terminal the cells written since the last one that it does not
-// already show. Cells the program never wrote stay as the terminal had them.
+// The screen on the terminal: the mirror of the simulated VGA (hosted/mirror.cc)
+// says which cells the terminal must be sent, and each flush writes them
+// as ANSI cursor moves, colours and the locale's glyphs, in one write.
+// Cells the program never wrote stay as the terminal had them.
 #include <iconv.h>
 #include <langinfo.h>
 #include <stdio.h>
 #include <string.h>
 #include <wchar.h>
 
+#include "../hosted/mirror.h"
 #include "../pcsim/pcsim.h"
 #include "../platform/pc_text.h"
 #include "unix.h"
 
 static const int TALL_ROWS = 50;  // the VGA's 8 x 8 font: 400 scan lines
 
-static bool known[SIM_TEXT_CELLS];  // what the terminal shows there is shown[]
-static uint16_t shown[SIM_TEXT_CELLS];
-
 // The terminal's size, and its cursor as far as we know it (-1: not known).
 static int terminal_rows = 25, terminal_columns = 80;
 static int at_row = -1, at_column = -1;
 static int current_attribute = -1;  // the colours last sent
-// The model's cursor as the terminal last had it, and the bells rung so far.
-static int flushed_row, flushed_column, flushed_bells;
 
 static RefusedSwitch refused;
 
@@ -98,25 +95,9 @@ int locale_glyph(uint8_t byte, char* out) {
     return glyph_lengths[byte];
 }
 
-// Text built up in a fixed buffer: what does not fit is dropped.
-struct Text {
-    char* data;
-    size_t size, length;
-    void append(const char* text, size_t count) {
-        if (count > size - length) count = size - length;
-        memcpy(data + length, text, count);
-        length += count;
-    }
-    void append(const char* text) { append(text, strlen(text)); }
-    void append(char c) { append(&c, 1); }
-};
-
 // A refresh of every cell of a 50 x 80 screen, each with its move and colours, fits.
 static char refresh_buffer[1 << 17];
 static Text out_text = {refresh_buffer, sizeof refresh_buffer, 0};
-// The screens of a run without a terminal: a few, of 50 rows at most.
-static char transcript_buffer[1 << 16];
-static Text transcript = {transcript_buffer, sizeof transcript_buffer, 0};
 
 static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
@@ -124,7 +105,7 @@ void screen_start() {
     prepare_glyphs();
     terminal_size(&terminal_rows, &terminal_columns);
     drawn = terminal_present() && terminal_rows >= LEAST_ROWS && terminal_columns >= LEAST_COLUMNS;
-    sim_power_on_rows(sim, terminal_rows);
+    mirror_start(terminal_rows);
     int rows = sim_rows(sim);
     int row = -1, column = 0;
     if (drawn && terminal_cursor(&row, &column)) {
@@ -134,20 +115,10 @@ void screen_start() {
         row = (terminal_rows < rows ? terminal_rows : rows) - 1;  // no answer: the bottom row
         column = 0;
     }
-    sim_place_cursor(sim, row, column);
-    flushed_row = sim->cursor_row;
-    flushed_column = sim->cursor_column;
+    mirror_cursor_at(row, column);
 }
 
-// ---- The calls whose effect the terminal shows ----
-
-void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) { sim_write_text_cell(sim, segment, index, cell); }
-
-void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
-    sim_scroll_up(sim, lines, attribute, bottom, right);
-}
-
-void video_beep() { sim_ring_bell(sim); }
+// ---- The calls whose effect the terminal's size decides ----
 
 static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal_rows, got}; }
 
@@ -217,77 +188,60 @@ static void set_colours(Text& out, uint8_t attribute) {
     terminal_colours_changed();
 }
 
-static bool blank(uint16_t cell) { return (cell & 0xFF) == ' ' || (cell & 0xFF) == 0; }
-
 static const int ERASE_AT_LEAST = 5;  // blanks that are cheaper erased than written
 static const int GAP_REWRITTEN = 3;   // unchanged cells cheaper written again than moved over
 
-// Whether cell `i`, holding `cell`, must be sent: written, and not shown already.
-static bool needed(int i, uint16_t cell) {
-    return sim_changed(sim, uint16_t(i)) && !(known[i] && shown[i] == cell);
+// A short gap of cells already shown in the current colours, between the
+// terminal's cursor and `column`, is written again: shorter than moving
+// over it, and the text stays whole.
+static void rewrite_gap(Text& out, int row, int column) {
+    if (at_row != row || at_column < 0 || at_column >= column || column - at_column > GAP_REWRITTEN) return;
+    for (int k = at_column; k < column; ++k)
+        if (!mirror_shown(row, k) || mirror_cell(row, k) >> 8 != current_attribute) return;
+    for (int k = at_column; k < column; ++k) append_glyph(out, static_cast<uint8_t>(mirror_cell(row, k)));
+    at_column = column;
 }
 
-static void sent(int i, uint16_t cell) {
-    sim_clear_change(sim, uint16_t(i));
-    known[i] = true;
-    shown[i] = cell;
+// One run of changed cells: a run of blanks in one colour is erased, which
+// paints the background too; other cells are written.
+static void send_run(Text& out, const MirrorRun& run) {
+    int r = run.row, end = run.column + run.count;
+    for (int c = run.column; c < end;) {
+        uint16_t cell = mirror_cell(r, c);
+        rewrite_gap(out, r, c);
+        move_to(out, r, c);
+        set_colours(out, static_cast<uint8_t>(cell >> 8));
+        int blanks = 1;
+        while (blank_cell(cell) && c + blanks < end && mirror_cell(r, c + blanks) >> 8 == cell >> 8 &&
+               blank_cell(mirror_cell(r, c + blanks)))
+            ++blanks;
+        if (blanks >= ERASE_AT_LEAST) {
+            out.append("\x1b[");
+            append_number(out, blanks);
+            out.append('X');
+            for (int k = 0; k < blanks; ++k) mirror_sent(r, c + k);
+            c += blanks;
+            continue;
+        }
+        append_glyph(out, static_cast<uint8_t>(cell));
+        mirror_sent(r, c);
+        ++c;
+        // In the last column the terminal holds its cursor there, waiting to wrap.
+        at_column = c < terminal_columns ? c : -1;
+    }
 }
 
 void screen_flush() {
     if (!drawn) return;
     Text& out = out_text;
     out.length = 0;
-    int columns = sim->columns;
-    int rows = sim_rows(sim) < terminal_rows ? sim_rows(sim) : terminal_rows;
-    int shown_columns = columns < terminal_columns ? columns : terminal_columns;
-    auto cell_at = [](int r, int c) { return sim_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c)); };
     bool drew = false;
-    for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < shown_columns;) {
-            int i = r * columns + c;
-            uint16_t cell = cell_at(r, c);
-            if (!needed(i, cell)) {
-                sim_clear_change(sim, uint16_t(i));
-                ++c;
-                continue;
-            }
-            drew = true;
-            // A short gap of cells already shown in the current colours is
-            // written again: shorter than moving over it, and the text stays whole.
-            bool gap_shown = at_row == r && at_column >= 0 && at_column < c && c - at_column <= GAP_REWRITTEN;
-            for (int k = at_column; gap_shown && k < c; ++k)
-                gap_shown = known[r * columns + k] && shown[r * columns + k] == cell_at(r, k) &&
-                            cell_at(r, k) >> 8 == current_attribute;
-            for (int k = at_column; gap_shown && k < c; ++k) append_glyph(out, static_cast<uint8_t>(cell_at(r, k)));
-            if (gap_shown) at_column = c;
-            move_to(out, r, c);
-            set_colours(out, static_cast<uint8_t>(cell >> 8));
-            // A run of blanks in one colour is erased, which paints the background too.
-            int run = 1;
-            while (blank(cell) && c + run < shown_columns && cell_at(r, c + run) >> 8 == cell >> 8 &&
-                   blank(cell_at(r, c + run)) && needed(i + run, cell_at(r, c + run)))
-                ++run;
-            if (run >= ERASE_AT_LEAST) {
-                out.append("\x1b[");
-                append_number(out, run);
-                out.append('X');
-                for (int k = 0; k < run; ++k) sent(i + k, cell_at(r, c + k));
-                c += run;
-                continue;
-            }
-            append_glyph(out, static_cast<uint8_t>(cell));
-            sent(i, cell);
-            ++c;
-            // In the last column the terminal holds its cursor there, waiting to wrap.
-            at_column = c < terminal_columns ? c : -1;
-        }
-    int row = sim->cursor_row, column = sim->cursor_column;
-    if (drew || row != flushed_row || column != flushed_column) {
+    mirror_flush_start(terminal_rows, terminal_columns);
+    for (MirrorRun run; mirror_next_run(&run); drew = true) send_run(out, run);
+    int row, column;
+    if (mirror_cursor_moved(drew, &row, &column))
         move_to(out, clamp(row, 0, terminal_rows - 1), clamp(column, 0, terminal_columns - 1));
-        flushed_row = row;
-        flushed_column = column;
-    }
-    for (; flushed_bells < sim->bells; ++flushed_bells) out.append('\a');
+    for (int bells = mirror_new_bells(); bells > 0; --bells) out.append('\a');
     if (out.length) terminal_write(out.data, out.length);
 }
 
@@ -327,32 +281,7 @@ void screen_text_written(const char* text, size_t length) {
     }
     at_row = row;
     at_column = column < terminal_columns ? column : -1;
-    sim_place_cursor(sim, row, column);
-    flushed_row = sim->cursor_row;
-    flushed_column = sim->cursor_column;
+    mirror_cursor_at(row, column);
     // The text covered cells, and may have scrolled the rest.
-    memset(known, 0, sizeof known);
-}
-
-// ---- Without a terminal ----
-
-void screen_record() {
-    size_t end = transcript.length;  // past the last row with text
-    for (int r = 0; r < sim_rows(sim); ++r) {
-        size_t row_start = transcript.length, row_end = row_start;
-        for (int c = 0; c < sim->columns; ++c) {
-            uint16_t cell = sim_cell(sim, static_cast<uint8_t>(r), static_cast<uint8_t>(c));
-            append_glyph(transcript, static_cast<uint8_t>(cell));
-            if (!blank(cell)) row_end = transcript.length;
-        }
-        transcript.length = row_end;  // the row's blank end cut
-        transcript.append('\n');
-        if (row_end > row_start) end = transcript.length;
-    }
-    transcript.length = end;  // and the blank rows after the last text
-}
-
-const char* screen_transcript(size_t* length) {
-    *length = transcript.length;
-    return transcript.data;
+    mirror_forget_shown();
 }
