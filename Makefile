@@ -29,14 +29,15 @@ DATEFLIP_OPTIONS := dateflip/options.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
-POSIX_FILES := posix/files.cc posix/stdout.cc
+# The simulated PC's runs on Linux take their files from the Unix back end.
+UNIX_FILES := unix/files.cc unix/plain_stdout.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen.
-HOSTED := hosted/start.cc hosted/end.cc hosted/mirror.cc
+HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/start.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
-                 posix/files.cc $(PC_TEXT) $(HOSTED)
+UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+                 pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc dos/copy.cc
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
@@ -169,10 +170,10 @@ TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/t
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
-                          $(PCSIM) $(POSIX_FILES) \
+                          $(PCSIM) $(UNIX_FILES) \
                           $(SIM_RUNNER) tests/test_dateflip.cc)
 	$(Q)$(host_link)
-$(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
+$(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
                        $(SIM_RUNNER) tests/test_rowsy.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
@@ -183,7 +184,7 @@ UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc 
                pcsim/rules.cc pcsim/process.cc
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
-$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/keys.cc $(PC_TEXT) tests/test_unix_terminal.cc)
+$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
 # A screen painted the same way on the terminal and on the simulated PC. The

@@ -15,8 +15,6 @@
 // for the sysop's eye; 2 the command line was wrong.
 const uint8_t STATUS_DONE = 0, STATUS_WARNING = 1, STATUS_FAILED = 1, STATUS_USAGE = 2;
 
-int stdout_error;
-
 static void note_refused(const RefusedSwitch& refused) {
     char note[200];
     const char* name = program_name;

@@ -8,18 +8,15 @@
 
 #include "../platform/platform.h"
 
-// ---- Shared (hosted/start.cc, hosted/end.cc) ----
+// ---- Shared (hosted/start.cc, hosted/end.cc, hosted/today.cc) ----
 extern const char* program_name;  // for messages: the last part of argv[0]
 // The help was asked for (--help, -h): the run that shows it ends with STATUS_DONE.
 extern bool help_asked;
 // --version: the program's title line on standard output; false, and a
 // line on standard error, when it could not be written.
 bool print_version();
-// The day read_today gave, for the log; false when it was not read.
+// The day read_today gave, for the log; false when it was not read (hosted/today.cc).
 bool today_known(Date* date);
-// The errno value of a write to standard output that failed, 0 while none
-// did: the end says so, and the job is not all done.
-extern int stdout_error;
 // The line on standard error that says a write to standard output failed.
 void log_stdout_error(int error);
 
@@ -32,6 +29,9 @@ void back_end_start();
 bool write_all(int fd, const void* data, size_t length);
 // Text to a file descriptor; on the terminal it goes on at the screen's cursor.
 void write_text(int fd, const char* text, size_t length);
+// The errno value of a write to standard output that failed, 0 while none
+// did: the end says so, and the job is not all done.
+extern int stdout_error;
 
 // The screen: whether it is drawn on a terminal; the last flush, leaving the
 // cursor at the start of a row; and, without a terminal, the screen's text

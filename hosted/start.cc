@@ -7,7 +7,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <time.h>
 
 #include "../platform/options.h"
 #include "hosted.h"
@@ -100,33 +99,6 @@ int main(int argc, char** argv) {
     back_end_start();
     // Help asked for shows the help pages, whatever else was named.
     program_start(help_asked && program_options.read ? 0 : count, arguments);
-}
-
-// ---- The date: today, or the day an option gave ----
-
-static Date today;
-static bool today_given, today_read;
-
-void take_today(Date date) {
-    today = date;
-    today_given = true;
-}
-
-Date read_today() {
-    if (!today_given) {
-        time_t now = time(nullptr);
-        struct tm local;
-        localtime_r(&now, &local);
-        today = Date{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
-                     static_cast<uint8_t>(local.tm_mday)};
-    }
-    today_read = true;
-    return today;
-}
-
-bool today_known(Date* date) {
-    *date = today;
-    return today_read;
 }
 
 bool print_version() {

@@ -1,6 +1,6 @@
 // The platform seam: everything the programs take from the machine and the
 // operating system, as plain functions. One back end per folder supplies them
-// (pcsim/ and posix/ on Linux, dos/ on MS-DOS); the build's file list picks one.
+// (dos/ on MS-DOS, unix/ on Linux, pcsim/ for the tests); the build's file list picks one.
 #pragma once
 #include <stdint.h>
 

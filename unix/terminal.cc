@@ -14,7 +14,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "../posix/posix.h"
 #include "unix.h"
 
 static int tty = -1;

@@ -1,12 +1,16 @@
-// The terminal back end: a PC whose adapter is the simulated VGA (pcsim's
-// adapter), its screen mirrored to the controlling terminal, its files those
-// of posix/, its start-up and its end the hosted ones (hosted/). What its
+// The Unix back end: a PC whose adapter is the simulated VGA (pcsim's
+// adapter), its screen mirrored to the controlling terminal (the mirror and
+// the start-up are the hosted ones, hosted/), and the files of Unix. What its
 // files share, beside what hosted/hosted.h says each hosted back end supplies.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
 #include "../hosted/hosted.h"
+
+// ---- The files (unix/files.cc) ----
+// Removes a replacement's new file, if it has a name: for the way out on a signal.
+void replacement_cleanup();
 
 // ---- The controlling terminal (unix/terminal.cc) ----
 // Opens /dev/tty when there is one, it is not "dumb" and we are in its
@@ -39,6 +43,10 @@ bool terminal_maps_newline();
 // process. SIGXFSZ is ignored, so that a write past the limit fails.
 void install_signal_handlers();
 
+// ---- The glyphs (unix/glyphs.cc) ----
+// Each PC character as the locale's character set writes it, for locale_glyph.
+void prepare_glyphs();
+
 // ---- The screen (unix/screen.cc) ----
 // The simulated VGA as the terminal is: 80 x 25, or the tall 50 rows on a
 // terminal of 50 or more; the cursor where the terminal has it.
@@ -49,7 +57,7 @@ void screen_flush();
 // moved with it, and what the terminal shows is no longer known.
 void screen_text_written(const char* text, size_t length);
 
-// ---- Keys (unix/keys.cc) ----
+// ---- Keys (unix/key_codes.cc) ----
 // One key from the bytes a terminal sends for it: the codes the BIOS would
 // give (a character, or 0 and a scan code) and how many bytes it took.
 // `length` is 0 while the bytes may begin a longer sequence and more may come.
