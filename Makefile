@@ -38,7 +38,7 @@ HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
-DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc dos/copy.cc
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
@@ -60,12 +60,18 @@ DOS := build/dos
 # Size matters on DOS: arguments in registers, no frame pointer, no padding,
 # and link-time optimisation, which folds the one-call BIOS wrappers into their callers.
 # The tuning keeps to byte registers and AND masks where a movzx would need
-# a 32-bit register and its prefix; small functions stay calls.
+# a 32-bit register and its prefix; small functions stay calls. The passes
+# turned off (hoisting, tail merging, if-conversion, global CSE, ...) each
+# made the program's one long inlined run larger here, measured with
+# `make bench`: in 16-bit code with 32-bit pointers, what they share costs
+# more in prefixes and spills than it saves.
 DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
              -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto \
-             -mtune-ctrl=partial_reg_stall,zero_extend_with_and -fno-inline-small-functions
+             -mtune=generic -mtune-ctrl=partial_reg_stall,zero_extend_with_and -fno-inline-small-functions \
+             -fno-code-hoisting -fno-tree-tail-merge -fno-if-conversion -fno-move-loop-invariants -fno-gcse \
+             -fira-region=all -fno-tree-dse
 # Linked to ELF first, where the linker merges the tails of strings, then
 # copied out as the flat image. One flat segment is RWX and carries no build id.
 DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--gc-sections \
@@ -77,13 +83,17 @@ DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START)
 start_object = $(DOS)/obj/start/$(1).o
 # ROWSY's start-up tells only whether any argument was given: it reads none.
 DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
-                        $(call dos_objects,dos/arguments.cc $(DATEFLIP) $(DATEFLIP_NO_OPTIONS))
+                        $(call dos_objects,dos/arguments.S $(DATEFLIP) $(DATEFLIP_NO_OPTIONS))
 ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(DOS_FLAGS) -MMD -MP -c $< -o $@
+$(DOS)/obj/%.S.o: %.S
+	$(say) AS16 $<
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -m16 -c $< -o $@
 $(DOS)/obj/start/%.o: dos/start.S
 	$(say) AS16 "$< ($*)"
 	@mkdir -p $(dir $@)
@@ -106,7 +116,7 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 .PRECIOUS: $(DOS)/%.elf
 
 # The DOSBox suite's helpers, built the same way.
-HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.cc tests/dos/services_dos.cc tests/dos/screen_files.cc \
+HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.S tests/dos/services_dos.cc tests/dos/screen_files.cc \
                                                    tests/dos/helper.cc)
 HELPERS := setdate scrprep scrdump lasterr memfree
 upper = $(shell echo $(1) | tr a-z A-Z)

@@ -5,24 +5,27 @@
 // The console's own state: nothing outside this file reads or writes it.
 static struct {
     uint8_t current_attribute;
-    uint8_t startup_attribute;
-    uint8_t mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
     uint8_t columns;
     uint8_t rows;
     uint16_t segment;  // display memory of the current mode
 } console;
+// Apart from the rest, so that a program that never reads them (DATEFLIP:
+// no query, no switch) is built without the stores to them.
+static uint8_t console_mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
+static uint8_t startup_attribute;
 
 static const uint8_t BLINK = 0x80;
 static const uint8_t CURSOR_EMULATION_OFF = 0x01;  // bit 0 of BDA_VIDEO_FLAGS
 
-// The colour text modes, 40 and 80 columns, whose rows the row byte tells.
-static bool colour_text(uint8_t bios_mode) { return bios_mode <= MODE_COLOR_80; }
+// The text modes whose rows an EGA or VGA keeps in the row byte: colour, 40
+// and 80 columns, and monochrome, which takes the 8 x 8 set as they do.
+static bool row_byte_text(uint8_t bios_mode) { return bios_mode <= MODE_COLOR_80 || bios_mode == MODE_MONO_80; }
 
-// The mode reading of the start-up: a colour text mode on an EGA or VGA whose
+// The mode reading of the start-up: such a text mode on an EGA or VGA whose
 // row byte is not 24 is tall, and BIOS mode 3 then is the tall mode. A CGA or
 // MDA keeps no row byte; only the EGA check keeps us off it.
 static bool startup_tall(uint8_t bios_mode) {
-    return colour_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
+    return row_byte_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
 }
 
 static uint8_t mode_of(uint8_t bios_mode, bool tall) {
@@ -32,20 +35,16 @@ static uint8_t mode_of(uint8_t bios_mode, bool tall) {
 // Mode, rows and display memory from a BIOS mode whose columns the console
 // has read. The window always spans the whole screen, so it follows from these.
 static void take_screen_state(uint8_t bios_mode, bool tall) {
-    console.mode = bios_mode;
-    console.rows = 25;
-    if (tall) {
-        console.mode = mode_of(bios_mode, tall);
-        console.rows = bios_data_read(BDA_ROWS_MINUS_ONE) + 1;
-    }
+    console_mode = mode_of(bios_mode, tall);
+    console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
     console.segment = text_segment(bios_mode);
 }
 
 void console_start() {
     uint8_t bios_mode = video_read_mode(&console.columns);
     take_screen_state(bios_mode, startup_tall(bios_mode));
-    console.startup_attribute = video_read_attribute() & ~BLINK;
-    console.current_attribute = console.startup_attribute;
+    startup_attribute = video_read_attribute() & ~BLINK;
+    console.current_attribute = startup_attribute;
 }
 
 void set_text_color(uint8_t color) {
@@ -126,8 +125,9 @@ static void put_packed(uint8_t code) {
     if (code == '\n') return new_line();
     if (code >= ' ' && code < 0x80) return put_glyph(code);
     const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code ^ 0x80);
+    uint8_t second = pair[1];
     put_packed(pair[0]);
-    put_packed(pair[1]);
+    put_packed(second);
 }
 
 void print_packed(const uint8_t* text) {
@@ -146,8 +146,8 @@ void query_text_info(TextInfo* info) {
     info->window_right = console.columns;
     info->window_bottom = console.rows;
     info->current_attribute = console.current_attribute;
-    info->startup_attribute = console.startup_attribute;
-    info->current_mode = console.mode;
+    info->startup_attribute = startup_attribute;
+    info->current_mode = console_mode;
     info->screen_rows = console.rows;
     info->screen_width = console.columns;
     // The window is the whole screen, so window positions are screen positions.
@@ -173,7 +173,7 @@ static void tall_switch() {
     video_set_cursor_shape(6, 0);
 }
 
-// Back to 25 rows in a colour text mode, the standard character set and
+// Back to 25 rows in a text mode of its own, the standard character set and
 // the BIOS's own cursor.
 static void standard_switch(uint8_t bios_mode) {
     if (video_display_combination() != DISPLAY_COMBINATION_SUPPORTED)
@@ -185,17 +185,17 @@ static void standard_switch(uint8_t bios_mode) {
 void set_text_mode(uint16_t mode) {
     uint8_t bios_mode = video_read_mode(&console.columns);
     bool tall = startup_tall(bios_mode);
-    // A colour text mode is in force only with its 25 rows.
+    // A text mode other than the tall one is in force only with its 25 rows.
     if (mode_of(bios_mode, tall) != mode || (mode != MODE_TALL_80 && tall)) {
         if (mode == MODE_TALL_80) tall_switch();
-        else if (colour_text(static_cast<uint8_t>(mode))) standard_switch(static_cast<uint8_t>(mode));
+        else if (row_byte_text(static_cast<uint8_t>(mode))) standard_switch(static_cast<uint8_t>(mode));
         else video_set_mode(static_cast<uint8_t>(mode));
         // Read again, since the adapter may not have done all that was asked.
         // This reading asks the row byte alone, as a signed byte: above 24
-        // rows in a colour text mode is tall, in BIOS mode 3 the tall mode.
+        // rows in such a text mode is tall, in BIOS mode 3 the tall mode.
         bios_mode = video_read_mode(&console.columns);
-        tall = colour_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
+        tall = row_byte_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
     }
     take_screen_state(bios_mode, tall);
-    console.current_attribute = console.startup_attribute;
+    console.current_attribute = startup_attribute;
 }

@@ -58,10 +58,11 @@ void replace_target() {
         return;
     }
 
+    // A target that is there but has no room for a new file beside it could not be written.
     int16_t target = replacement_open(target_name);
     if (target < 0) {
         file_close(source);
-        warn_cannot_open(target_name);
+        warn_could_not(target == REPLACEMENT_NO_ROOM ? "write %s" : "open %s", target_name);
     }
 
     // The copy goes to a new file; the target is replaced only once all of
@@ -72,5 +73,9 @@ void replace_target() {
     file_close(source);
     if (step != COPY_END) replacement_abandon(target);
     if (step == COPY_READ_FAILED) warn_could_not("read %s", source_name);
-    if (step != COPY_END || !replacement_commit(target, target_name)) warn_could_not("write %s", target_name);
+    if (step != COPY_END || !replacement_commit(target, target_name)) {
+        // The old target is gone and the new file could not take its name: it holds the only copy.
+        if (const char* kept = replacement_kept()) warn_could_not("rename %s", kept);
+        warn_could_not("write %s", target_name);
+    }
 }

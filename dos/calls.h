@@ -21,6 +21,11 @@ void dos_set_attributes(const char* name, uint8_t attributes);  // AX=4301h
 int16_t dos_create_unique(char* path);
 bool dos_delete(const char* name);                    // AH=41h
 bool dos_rename(const char* from, const char* to);    // AH=56h, on one drive
+// AH=60h: the name as DOS itself spells it (drive, full path, upper case),
+// into FULL_NAME_SIZE bytes; false for a name DOS does not take.
+const uint16_t FULL_NAME_SIZE = 128;
+bool dos_full_name(const char* name, char* full);
+int32_t dos_seek_end(int16_t handle);                // AX=4202h: the file's size, negative on failure
 
 const uint8_t ATTRIBUTE_READ_ONLY = 0x01, ATTRIBUTE_HIDDEN = 0x02, ATTRIBUTE_SYSTEM = 0x04,
               ATTRIBUTE_DIRECTORY = 0x10, ATTRIBUTE_ARCHIVE = 0x20;

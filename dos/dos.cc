@@ -51,8 +51,6 @@ int16_t file_read(int16_t handle, void* buffer, uint16_t count) { return transfe
 
 int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return transfer<0x40>(handle, buffer, count); }
 
-int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
-
 int16_t dos_close(int16_t handle) {
     uint16_t ax;
     bool failed;
@@ -105,22 +103,30 @@ bool dos_rename(const char* from, const char* to) {
     return !failed;
 }
 
-// The canonical name (AH=60h): drive, full path, upper case.
-static bool canonical_name(const char* name, char (&full)[128]) {
+bool dos_full_name(const char* name, char* full) {
     uint16_t ax;
     bool failed;
     asm volatile("movb $0x60, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "S"(name), "D"(full) : "memory");
     return !failed;
 }
 
+int32_t dos_seek_end(int16_t handle) {
+    uint16_t ax, dx;
+    bool failed;
+    asm volatile("movw $0x4202, %%ax\n\txorw %%cx, %%cx\n\txorw %%dx, %%dx\n\tint $0x21"
+                 : "=a"(ax), "=d"(dx), "=@ccc"(failed)
+                 : "b"(handle)
+                 : "cx");
+    return failed ? -1 : static_cast<int32_t>(static_cast<uint32_t>(dx) << 16 | ax);
+}
+
 bool same_file(const char* first, const char* second) {
-    static char a[128], b[128];
-    if (!canonical_name(first, a) || !canonical_name(second, b)) return false;
-    for (int i = 0; i < 128; ++i) {
-        if (a[i] != b[i]) return false;
-        if (!a[i]) return true;
-    }
-    return true;
+    static char a[FULL_NAME_SIZE], b[FULL_NAME_SIZE];
+    if (!dos_full_name(first, a) || !dos_full_name(second, b)) return false;
+    // Each full name ends within its buffer.
+    for (const char *p = a, *q = b; *p == *q; ++p, ++q)
+        if (!*p) return true;
+    return false;
 }
 
 // A finished job keeps status 1, which every batch file written for DATEFLIP

@@ -1,10 +1,11 @@
 #include "command_tail.h"
 
-// Each blank, tab or quote that ends a word becomes a zero, and one zero
-// only: storage[0] stays zero, so that out[-1] is zero where no word is
-// being collected, and an empty word, as from "", is no argument. The
-// words end with two zeros (or three).
-void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE]) {
+// The two passes of the split. First the words into `storage`: each
+// blank, tab or quote that ends a word becomes a zero, and one zero only:
+// storage[0] stays zero, so that out[-1] is zero where no word is being
+// collected, and an empty word, as from "", is no argument. The words end
+// with two zeros (or three).
+static void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE]) {
     if (length > COMMAND_TAIL_SIZE) length = COMMAND_TAIL_SIZE;
     const char* end = tail + length;
     storage[0] = 0;
@@ -21,7 +22,8 @@ void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_S
     out[1] = 0;
 }
 
-int list_words(char (&storage)[ARGUMENT_STORAGE_SIZE], char* (&arguments)[MAX_ARGUMENTS]) {
+// Then a pointer to each word, and their count.
+static int list_words(char (&storage)[ARGUMENT_STORAGE_SIZE], char* (&arguments)[MAX_ARGUMENTS]) {
     int count = 0;
     for (char* p = storage + 1; *p;) {
         arguments[count++] = p;

@@ -1,5 +1,7 @@
 // Splitting the DOS command tail (PSP:0080h) into arguments, as a DOS C
-// start-up does. Kept apart from the DOS back end so that it is tested on Linux.
+// start-up does: the rules that the DOS start-up (dos/arguments.S) follows
+// in 16-bit instructions, kept here so that the scenarios and the tests on
+// Linux split as DOS does.
 #pragma once
 #include <stdint.h>
 
@@ -11,12 +13,6 @@ const int MAX_ARGUMENTS = 64;               // 127 characters hold at most 64 wo
 // return or a zero) into `storage`, fills `arguments` and returns their count.
 int split_command_tail(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE],
                        char* (&arguments)[MAX_ARGUMENTS]);
-
-// The two passes of the split: the words into `storage`, each ended by a
-// zero, with one more zero after the last; then a pointer to each, and
-// their count.
-void collect_words(const char* tail, uint16_t length, char (&storage)[ARGUMENT_STORAGE_SIZE]);
-int list_words(char (&storage)[ARGUMENT_STORAGE_SIZE], char* (&arguments)[MAX_ARGUMENTS]);
 
 // Whether the split would give any argument, for a start-up that tells no more.
 bool any_argument(const char* tail, uint16_t length);

@@ -77,11 +77,18 @@ int8_t file_copy_step(int16_t source, int16_t target, uint8_t* buffer, uint16_t 
 // target, which takes the target's place only once it is complete, so that
 // the target is either replaced whole or left exactly as it was.
 // The handle to write to; negative when the target cannot be replaced
-// (a file that may not be written, a directory, a missing directory).
+// (a file that may not be written, a directory, a missing directory), and
+// REPLACEMENT_NO_ROOM when the target could be written but no new file
+// could be made beside it (a full directory).
 int16_t replacement_open(const char* target);
+const int16_t REPLACEMENT_NO_ROOM = -2;
 // Puts what was written in the target's place; false when that fails, and
-// then the target is as it was and nothing is left behind.
+// then the target is as it was and nothing is left behind, unless
+// replacement_kept names where the new file had to be left.
 bool replacement_commit(int16_t handle, const char* target);
+// After a failed commit: the new file, when it could not take the target's
+// name after the old target was gone and so holds the only copy; else null.
+const char* replacement_kept();
 // Throws what was written away; the target stays as it was.
 void replacement_abandon(int16_t handle);
 

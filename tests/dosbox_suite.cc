@@ -43,8 +43,10 @@ const int FREE_UNDER_BATCH_KB = 633;
 
 struct Session {
     Machines machine = ON_VGA;
-    std::string root, drive_c, drive_d;
+    std::string root, drive_c;
     std::vector<const Scenario*> scenarios;
+    std::vector<std::string> drive_d, drive_a;  // each scenario's, where it has one
+    std::vector<std::string> mounts;            // to unmount at the end
     pid_t pid = -1;
 };
 
@@ -61,6 +63,81 @@ static bool mount_full_drive(const std::string& dir) {
     return std::system(command.c_str()) == 0;
 }
 
+// Fills a drive up with a file in a folder of its own, which a board's
+// listing leaves out, then gives back `free_pages` of its 4 KB pages.
+static void fill_drive(const std::string& dir, int free_pages) {
+    if (free_pages < 0) return;
+    make_dir(dir + "/FILL");
+    std::string path = dir + "/FILL/FILLER";
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    static const char page[4096] = {};
+    while (std::fwrite(page, 1, sizeof page, f) == sizeof page) {
+    }
+    std::fclose(f);
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) truncate(path.c_str(), std::max<off_t>(0, st.st_size - 4096 * free_pages));
+}
+
+// mtools on a floppy image, its output; the image's geometry is not checked.
+static std::string mtools(const std::string& command) {
+    std::string out, line = "MTOOLS_SKIP_CHECK=1 " + command + " 2>/dev/null";
+    if (FILE* p = popen(line.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// A 160 KB FAT12 floppy of 16 root entries holding the scenario's files;
+// FILL files take the root directory's last entries or the data area's
+// last bytes where the scenario asks for it full.
+static bool make_floppy(const std::string& image, const Scenario& s) {
+    std::remove(image.c_str());
+    // mkfs.fat lies in sbin, which a user's PATH may leave out.
+    std::string make = "PATH=$PATH:/usr/sbin:/sbin mkfs.fat -C -r 16 '" + image + "' 160 >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) return false;
+    chmod(image.c_str(), 0666);
+    std::string files = image + ".files";
+    make_dir(files);
+    write_board(files, s.drive_a);
+    for (const BoardFile& f : s.drive_a) mtools("mcopy -i '" + image + "' '" + files + "/" + f.name + "' ::");
+    if (s.floppy_root_full)
+        for (size_t n = s.drive_a.size(); n < 16; ++n) {
+            std::string name = "FILL" + std::to_string(n);
+            write_file(files + "/" + name, "x");
+            mtools("mcopy -i '" + image + "' '" + files + "/" + name + "' ::");
+        }
+    if (s.floppy_data_full) {
+        // mdir ends with the bytes free, their thousands apart by blanks.
+        std::string listing = mtools("mdir -i '" + image + "' ::"), digits;
+        size_t at = listing.find("bytes free");
+        for (size_t i = listing.rfind('\n', at) + 1; i < at; ++i)
+            if (std::isdigit(static_cast<unsigned char>(listing[i]))) digits += listing[i];
+        write_file(files + "/FILL.DAT", std::string(std::stoul(digits.empty() ? "0" : digits), 'f'));
+        mtools("mcopy -i '" + image + "' '" + files + "/FILL.DAT' ::");
+    }
+    std::filesystem::remove_all(files);
+    return true;
+}
+
+// The files on a floppy image but the FILL files.
+static std::vector<BoardFile> floppy_files(const std::string& image) {
+    std::vector<BoardFile> files;
+    std::string listing = mtools("mdir -a -b -i '" + image + "' ::");
+    for (size_t at = 0, end; (end = listing.find('\n', at)) != std::string::npos; at = end + 1) {
+        std::string entry = listing.substr(at, end - at);
+        if (entry.rfind("::/", 0) != 0) continue;
+        std::string name = entry.substr(3);
+        if (name.rfind("FILL", 0) == 0) continue;
+        files.push_back({name, mtools("mcopy -n -i '" + image + "' '::" + name + "' -")});
+    }
+    std::sort(files.begin(), files.end(), [](const BoardFile& a, const BoardFile& b) { return a.name < b.name; });
+    return files;
+}
+
 static void prepare(Session& session, const std::string& scratch) {
     session.root = scratch + "/" + machine_name(session.machine);
     session.drive_c = session.root + "/c";
@@ -74,25 +151,41 @@ static void prepare(Session& session, const std::string& scratch) {
         std::string name = std::strrchr(program, '/') ? std::strrchr(program, '/') + 1 : program;
         write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }
-    bool full_drive = false;
     std::string batch = "@echo off\r\nPATH C:\\BIN;Z:\\\r\n";  // Z: holds SUBST and MOUNT
     for (const Scenario& s : scenarios()) {
         if (s.runs_on == SIM_ONLY || !(s.machines & session.machine)) continue;
-        if (s.full_drive && !full_drive) {
-            full_drive = mount_full_drive(session.root + "/d");
-            if (!full_drive) {
-                std::printf("  SKIPPED %s on %s: no small file system can be mounted here for a full drive\n", s.name,
+        size_t index = session.scenarios.size();
+        std::string drive_d, drive_a;
+        // Each drive A: or D: is the scenario's own, mounted for its run alone.
+        if (s.floppy) {
+            drive_a = session.root + "/a" + dir_name(index) + ".img";
+            if (!make_floppy(drive_a, s)) {
+                std::printf("  SKIPPED %s on %s: mkfs.fat makes no floppy image here\n", s.name,
                             machine_name(session.machine));
                 continue;
             }
-            session.drive_d = session.root + "/d";
+            batch += "IMGMOUNT A \"" + drive_a + "\" -t floppy > NUL\r\n";
         }
-        if (s.full_drive) write_board(session.drive_d, s.drive_d);
-        size_t index = session.scenarios.size();
+        if (s.full_drive) {
+            drive_d = session.root + "/d" + dir_name(index);
+            if (!mount_full_drive(drive_d)) {
+                std::printf("  SKIPPED %s on %s: no small file system can be mounted here for a full drive\n", s.name,
+                            machine_name(session.machine));
+                if (s.floppy) batch += "MOUNT -U A > NUL\r\n";
+                continue;
+            }
+            session.mounts.push_back(drive_d);
+            write_board(drive_d, s.drive_d);
+            fill_drive(drive_d, s.free_pages);
+            batch += "MOUNT D \"" + drive_d + "\" > NUL\r\n";
+        }
         session.scenarios.push_back(&s);
+        session.drive_d.push_back(drive_d);
+        session.drive_a.push_back(drive_a);
         std::string dir = dir_name(index), res = "\\RES\\" + dir;
         make_dir(session.drive_c + "/" + dir);
         write_board(session.drive_c + "/" + dir, s.files);
+        if (s.stamps_kept) give_old_stamps(session.drive_c + "/" + dir);
         write_file(session.drive_c + "/RES/" + dir + ".PRP", prep_file(s, session.machine));
         write_file(session.drive_c + "/RES/" + dir + ".KEY", s.keys);  // a missing key file would read the keyboard
         char date[32];
@@ -113,6 +206,8 @@ static void prepare(Session& session, const std::string& scratch) {
         if (s.free_kb) batch += "LOADFIX -F > NUL\r\n";
         batch += "SCRDUMP " + res + ".DMP\r\n";
         if (s.cleanup) batch += dos_line(s.cleanup) + " > NUL\r\n";
+        if (s.full_drive) batch += "MOUNT -U D > NUL\r\n";
+        if (s.floppy) batch += "MOUNT -U A > NUL\r\n";
     }
     batch += "CD \\\r\nexit\r\n";
     write_file(session.drive_c + "/RUN.BAT", batch);
@@ -120,7 +215,6 @@ static void prepare(Session& session, const std::string& scratch) {
     std::string conf = std::string("[sdl]\noutput=surface\n[dosbox]\nmachine=") + machine_name(session.machine) +
                        "\nmemsize=4\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
                        "pcspeaker=false\n[autoexec]\nmount c \"" + session.drive_c + "\"\n" +
-                       (session.drive_d.empty() ? "" : "mount d \"" + session.drive_d + "\"\n") +
                        "c:\ncall RUN.BAT\nexit\n";
     write_file(session.root + "/dosbox.conf", conf);
     make_dir(session.root + "/home");  // DOSBox writes its own settings under HOME
@@ -164,11 +258,13 @@ static int check_results(const Session& session) {
         Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
                    .out = read_file(res + ".OUT"),
                    .files = board_files(session.drive_c + "/" + dir),
-                   .drive_d_files = s.full_drive ? board_files(session.drive_d) : std::vector<BoardFile>{},
+                   .drive_d_files = s.full_drive ? board_files(session.drive_d[i]) : std::vector<BoardFile>{},
+                   .drive_a_files = s.floppy ? floppy_files(session.drive_a[i]) : std::vector<BoardFile>{},
                    .dump = dump,
                    .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
                    .free_bytes =
-                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED};
+                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED,
+                   .stamps_kept = s.stamps_kept && old_stamps_kept(session.drive_c + "/" + dir)};
         check_scenario(s, session.machine, o, true);
         count_case(failed_checks() == failures);
     }
@@ -226,8 +322,8 @@ TEST(scenarios_in_dosbox) {
     int runs = 0;
     for (Session& session : sessions) {
         runs += check_results(session);
-        if (!session.drive_d.empty() && std::system(("umount '" + session.drive_d + "'").c_str()) != 0)
-            std::printf("  could not unmount %s\n", session.drive_d.c_str());
+        for (const std::string& mount : session.mounts)
+            if (std::system(("umount '" + mount + "'").c_str()) != 0) std::printf("  could not unmount %s\n", mount.c_str());
     }
     if (test_failed()) {
         std::printf("  %d scenario runs in DOSBox; the drives and logs are kept in %s\n", runs, scratch.c_str());

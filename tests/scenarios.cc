@@ -1,5 +1,8 @@
 #include "scenarios.h"
 
+#include <sys/stat.h>
+#include <sys/time.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -86,6 +89,21 @@ const std::vector<Scenario>& scenarios() {
         {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MYLOGO.BBS"},
 
+        // The command tail's splitting, which the DOS start-up does in code of its own.
+        {.name = "empty quotes are no argument", .command = "DATEFLIP \"\" PRELOG.BBS \"\"", .files = {GENERAL},
+         .copied = "GENERAL.DF"},
+        {.name = "tabs between the words", .command = "DATEFLIP \t PRELOG.BBS\t", .files = {GENERAL},
+         .copied = "GENERAL.DF"},
+        {.name = "a backslash before a quote is a quote", .command = "DATEFLIP \\\"PRELOG.BBS\\\"",
+         .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open \"PRELOG.BBS\""},
+        // A name that does not fit is refused whole: cut short it could name another file.
+        {.name = "a name of 80 characters", .command = "DATEFLIP PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
+                                                   "PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS",
+         .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
+                    "PRELOG.BBS\\..\\PRELOG.BBS"},
+
         // DATEFLIP: the copy is binary and exact.
         {.name = "binary copy", .command = "DATEFLIP PRELOG.BBS", .files = {{"GENERAL.DF", BINARY}, OLD_TARGET},
          .copied = "GENERAL.DF"},
@@ -110,6 +128,42 @@ const std::vector<Scenario>& scenarios() {
          .files = {{"GENERAL.DF", bytes(100000, 5)}}, .full_drive = true,
          .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
+        // A drive mounted from a host folder buffers writes: on a full host file system every
+        // write and the close say yes and the host's flush fails unsaid. The new file is read
+        // back as DOS then sees it before the old target goes, and the old one stays.
+        {.name = "full host drive, no page free", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {{"GENERAL.DF", bytes(1000, 5)}}, .full_drive = true, .free_pages = 0, .drive_d = {OLD_TARGET},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
+        {.name = "full host drive, no page free, a longer target", .command = "DATEFLIP D:\\PRELOG.BBS",
+         .runs_on = DOS_ONLY, .files = {{"GENERAL.DF", bytes(3000, 3)}}, .full_drive = true, .free_pages = 0,
+         .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
+        {.name = "full host drive, one page free", .command = "DATEFLIP D:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {{"GENERAL.DF", bytes(8000, 7)}}, .full_drive = true, .free_pages = 1,
+         .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
+        // A FAT image says so when it is full, as it always did.
+        {.name = "full floppy", .command = "DATEFLIP A:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {{"GENERAL.DF", bytes(3000, 5)}}, .floppy = true, .floppy_data_full = true,
+         .drive_a = {OLD_TARGET}, .drive_a_after = {OLD_TARGET}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT write A:\\PRELOG.BBS"},
+        // The new file needs a directory entry beside the target: a target that is there but has
+        // none beside it could not be written; one that is not there could not be opened (made).
+        {.name = "floppy with a full root directory", .command = "DATEFLIP A:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .floppy = true, .floppy_root_full = true, .drive_a = {OLD_TARGET},
+         .drive_a_after = {OLD_TARGET}, .outcome = O::WARNED, .warning = "WARNING! Could NOT write A:\\PRELOG.BBS"},
+        {.name = "floppy with a full root directory, no target", .command = "DATEFLIP A:\\PRELOG.BBS",
+         .runs_on = DOS_ONLY, .files = {GENERAL}, .floppy = true, .floppy_root_full = true,
+         .drive_a = {{"OTHER.BBS", "other"}}, .drive_a_after = {{"OTHER.BBS", "other"}}, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open A:\\PRELOG.BBS"},
+        // Names that DOS's open takes but its full name (and its rename) does not: refused,
+        // and no new file is left behind.
+        {.name = "a trailing dot", .command = "DATEFLIP PRELOG.BBS.", .runs_on = DOS_ONLY,
+         .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS."},
+        {.name = "a device name with a colon", .command = "DATEFLIP CON:", .runs_on = DOS_ONLY, .files = {GENERAL},
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open CON:"},
+        {.name = "a colon past the drive", .command = "DATEFLIP AB:C", .runs_on = DOS_ONLY, .files = {GENERAL},
+         .runs = 2, .outcome = O::WARNED, .warning = "WARNING! Could NOT open AB:C"},
         {.name = "a directory as target", .command = "DATEFLIP LOGON", .runs_on = DOS_ONLY, .files = {GENERAL},
          .setup = "MD LOGON", .outcome = O::WARNED, .warning = "WARNING! Could NOT open LOGON"},
         // A wildcard names no one file; DOSBox would create the name on the host. (On Unix
@@ -122,11 +176,16 @@ const std::vector<Scenario>& scenarios() {
 
         // DATEFLIP: a target that is the source, however it is spelled, is left whole
         // (the POSIX spellings are tested on the simulated PC on their own).
-        {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL}},
+        // Nothing is written: a read-only file stays as it is and keeps its date and time stamp.
+        {.name = "same file", .command = "DATEFLIP GENERAL.DF", .files = {GENERAL, OLD_TARGET}, .stamps_kept = true},
+        {.name = "same file, read-only", .command = "DATEFLIP GENERAL.DF", .files = {read_only(GENERAL)},
+         .stamps_kept = true},
+        {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL},
+         .stamps_kept = true},
         {.name = "same file, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {GENERAL}},
-        {.name = "same file, full path", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {GENERAL}},
+         .files = {GENERAL}, .stamps_kept = true},
+        {.name = "same file, full path, read-only", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
+         .files = {read_only(GENERAL)}, .stamps_kept = true},
         // Under a name that the canonical name does not unify, the copy still goes to a new
         // file first, so the source is read whole before its name is given to the copy.
         {.name = "same file through SUBST", .command = "DATEFLIP E:\\GENERAL.DF", .runs_on = DOS_ONLY,
@@ -140,6 +199,9 @@ const std::vector<Scenario>& scenarios() {
         // DATEFLIP: the help pages.
         {.name = "help without argument", .command = "DATEFLIP", .files = {GENERAL, OLD_TARGET}, .keys = "\r",
          .outcome = O::HELP_PAGES},
+        // `?` is in no DOS file name, and "/?" asks every DOS program for its help.
+        {.name = "help for /?", .command = "DATEFLIP /?", .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET},
+         .keys = "\r", .outcome = O::HELP_PAGES},
         {.name = "help with two arguments", .command = "DATEFLIP PRELOG.BBS EXTRA", .startup = 0x1E,
          .files = {GENERAL, OLD_TARGET}, .keys = "\x1b", .outcome = O::HELP_PAGES},
         {.name = "help: a word and a quoted part are two", .command = "DATEFLIP PRELOG\"BBS\"", .files = {GENERAL},
@@ -200,13 +262,22 @@ const std::vector<Scenario>& scenarios() {
         // DOSBox reports cursor 6/7 for a Hercules card in mode 7, where the BIOS sets 11/12.
         {.name = "Hercules stays", .command = "ROWSY", .machines = ON_HERCULES, .outcome = O::TOGGLED,
          .mode = {.rows = 25, .bios_mode = 7}},
-        // Mode 7 always reports 25 rows, so every run asks for the tall mode again.
-        {.name = "VGA mode 7", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_7, .runs = 2,
+        // Monochrome text on an EGA or VGA toggles too, in mode 7: a tall mode 7
+        // screen, whoever left it so, goes back to 25 rows.
+        {.name = "VGA mode 7 to 50", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_7,
          .outcome = O::TOGGLED, .mode = {.rows = 50, .row_byte = 49, .bios_mode = 7, .cursor_first = 6, .cursor_last = 7}},
+        {.name = "VGA mode 7 back to 25", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_7, .runs = 2,
+         .outcome = O::TOGGLED, .mode = {.rows = 25, .row_byte = 24, .bios_mode = 7, .text_kept = false}},
+        {.name = "VGA mode 7, three runs", .command = "ROWSY", .machines = ON_VGA, .start = Start::MODE_7, .runs = 3,
+         .outcome = O::TOGGLED,
+         .mode = {.rows = 50, .row_byte = 49, .bios_mode = 7, .cursor_first = 6, .cursor_last = 7, .text_kept = false}},
         // DOSBox shows an EGA's mode 7 at B800 rather than B000.
-        {.name = "EGA mode 7", .command = "ROWSY", .machines = ON_EGA, .runs_on = SIM_ONLY, .start = Start::MODE_7,
-         .runs = 2, .outcome = O::TOGGLED,
+        {.name = "EGA mode 7 to 43", .command = "ROWSY", .machines = ON_EGA, .runs_on = SIM_ONLY,
+         .start = Start::MODE_7, .outcome = O::TOGGLED,
          .mode = {.rows = 43, .row_byte = 42, .bios_mode = 7, .emulation_off = 1, .cursor_first = 6, .cursor_last = 0}},
+        {.name = "EGA mode 7 back to 25", .command = "ROWSY", .machines = ON_EGA, .runs_on = SIM_ONLY,
+         .start = Start::MODE_7, .runs = 2, .outcome = O::TOGGLED,
+         .mode = {.rows = 25, .row_byte = 24, .bios_mode = 7, .text_kept = false}},
 
         // Each program asks DOS for the memory it uses and no more, so that it runs where
         // little is free: DATEFLIP with 12 KB, ROWSY with 4 KB.
@@ -413,6 +484,24 @@ std::vector<BoardFile> board_after_copy(const std::vector<BoardFile>& files, con
     return after;
 }
 
+// 3 February 2001, 04:05:06 UTC: no run of the tests makes a file this old.
+static const time_t OLD_STAMP = 981173106;
+
+void give_old_stamps(const std::string& dir) {
+    for (const BoardFile& f : board_files(dir)) {
+        struct timeval times[2] = {{OLD_STAMP, 0}, {OLD_STAMP, 0}};
+        utimes((dir + "/" + f.name).c_str(), times);
+    }
+}
+
+bool old_stamps_kept(const std::string& dir) {
+    for (const BoardFile& f : board_files(dir)) {
+        struct stat st;
+        if (stat((dir + "/" + f.name).c_str(), &st) != 0 || st.st_mtime != OLD_STAMP) return false;
+    }
+    return true;
+}
+
 void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual) {
     CHECK_EQ(expected.size(), actual.size());
     for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
@@ -512,6 +601,8 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     }
     check_files(board_after_copy(s.files, s.copied, s.target), o.files);
     if (s.full_drive) check_files(s.drive_d, o.drive_d_files);
+    if (s.floppy) check_files(s.drive_a_after, o.drive_a_files);
+    if (s.stamps_kept) CHECK(o.stamps_kept);
     if (s.free_kb) {
         CHECK(o.free_bytes > 0);
         CHECK(o.free_bytes <= s.free_kb * 1024);

@@ -58,8 +58,19 @@ struct Scenario {
     std::vector<BoardFile> files = {};
     std::string keys = "";  // standard input
     bool redirected = true;  // standard output to a file
-    bool full_drive = false;  // drive D: has no room left
-    std::vector<BoardFile> drive_d = {};  // what D: holds before and, unchanged, after
+    // DOSBox only: drive D: for this run alone, a host folder on a file system
+    // of 64 KB, full but for at most `free_pages` of its 4 KB pages (-1: as
+    // its files leave it), holding `drive_d` before and, unchanged, after.
+    bool full_drive = false;
+    int free_pages = -1;
+    std::vector<BoardFile> drive_d = {};
+    // DOSBox only: drive A: for this run alone, a FAT12 floppy image (160 KB,
+    // 16 root entries) holding `drive_a` before and `drive_a_after` after,
+    // its root directory or its data area filled up when asked.
+    bool floppy = false, floppy_root_full = false, floppy_data_full = false;
+    std::vector<BoardFile> drive_a = {}, drive_a_after = {};
+    // Every file of the board keeps its date and time stamp.
+    bool stamps_kept = false;
     // DOS commands around the run, with %DIR% as in the command (DOSBox only).
     const char* setup = nullptr;
     const char* cleanup = nullptr;
@@ -88,11 +99,12 @@ struct Observed {
     int status;
     std::string out;  // standard output as the program wrote it (CR LF on DOS)
     std::vector<BoardFile> files;
-    std::vector<BoardFile> drive_d_files = {};
+    std::vector<BoardFile> drive_d_files = {}, drive_a_files = {};
     std::string dump;    // SCRDUMP's file after the last run
     int rows_before;     // rows shown before the first run, from a dump then
     int alternate_print_screen = UNCHECKED;  // where it can be seen
     int free_bytes = UNCHECKED;  // memory a program could have, just before the run
+    bool stamps_kept = false;     // every file of the board kept the stamp it was given
 };
 
 // The screen of a dump, and whether a dump of that many bytes is whole.
@@ -108,6 +120,11 @@ const int PROMPT_CURSOR_COLUMN = 1, PROMPT_CURSOR_ROW = 4;
 std::vector<BoardFile> board_after_copy(const std::vector<BoardFile>& files, const char* copied, const char* target);
 // Checks that a board holds exactly these files, by name and contents.
 void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual);
+
+// The old date and time stamp that a scenario's files are given where it
+// checks that they keep it, and whether every file of a board still has it.
+void give_old_stamps(const std::string& dir);
+bool old_stamps_kept(const std::string& dir);
 
 // Checks all that a scenario expects of what was observed.
 void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool dos);

@@ -67,6 +67,7 @@ void run_sim_scenarios(const char* program) {
             prepare(s, on, results);
             std::string before = dump(results + "/BEFORE.DMP");
             std::string board = make_board(s.files);
+            if (s.stamps_kept) give_old_stamps(board);
             // The DOS start-up's splitting, as the scenarios are written for a DOS prompt.
             char storage[ARGUMENT_STORAGE_SIZE];
             char* arguments[MAX_ARGUMENTS];
@@ -80,7 +81,8 @@ void run_sim_scenarios(const char* program) {
                        .files = board_files(board),
                        .dump = dump(results + "/AFTER.DMP"),
                        .rows_before = dump_screen_of(before).rows,
-                       .alternate_print_screen = pc.alternate_print_screen};
+                       .alternate_print_screen = pc.alternate_print_screen,
+                       .stamps_kept = s.stamps_kept && old_stamps_kept(board)};
             int failures = failed_checks();
             check_scenario(s, on, o, false);
             check_waits(s, pc);

@@ -200,7 +200,10 @@ TEST(mode_reading_infers_the_tall_mode_from_the_row_byte_on_ega_and_vga_only) {
         {"CGA", Adapter::CGA, 3, false, 0, MODE_COLOR_80, 25},
         {"CGA, stray row byte", Adapter::CGA, 3, false, 49, MODE_COLOR_80, 25},
         {"MDA", Adapter::MDA, 7, false, 0, MODE_MONO_80, 25},
-        {"VGA mode 7, 8x8 set", Adapter::VGA, 7, true, 0, MODE_MONO_80, 25},
+        {"MDA, stray row byte", Adapter::MDA, 7, false, 49, MODE_MONO_80, 25},
+        // Monochrome text on an EGA or VGA keeps its rows in the row byte, as colour text does.
+        {"VGA mode 7, 8x8 set", Adapter::VGA, 7, true, 0, MODE_MONO_80, 50},
+        {"EGA mode 7, 8x8 set", Adapter::EGA, 7, true, 0, MODE_MONO_80, 43},
     };
     for (const Case& c : cases) {
         check_context(c.name);

@@ -368,6 +368,9 @@ void replacement_abandon(int16_t handle) {
     replacement_cleanup();
 }
 
+// rename() puts the new file in the target's place in one step: nothing is ever kept.
+const char* replacement_kept() { return nullptr; }
+
 bool write_all(int fd, const void* data, size_t length) {
     const char* bytes = static_cast<const char*>(data);
     while (length) {
