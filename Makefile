@@ -19,6 +19,8 @@ endif
 # The sources, by what they are. Programs and the console sit above the seam
 # (platform/); each back end supplies the seam and is picked by a file list.
 PLATFORM := platform/command_tail.cc
+# DOS's statuses and name length, for DOS and for the simulated PC that runs the programs as DOS does.
+DOS_RULES := platform/dos_rules.cc
 CONSOLE := console/console.cc
 START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
@@ -28,7 +30,7 @@ ROWSY := rowsy/run.cc rowsy/help.cc
 DATEFLIP_OPTIONS := dateflip/options.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
-PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
+PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
 UNIX_FILES := unix/files.cc unix/plain_stdout.cc
 PC_TEXT := platform/pc_text.cc
@@ -38,7 +40,7 @@ HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
 # The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
-DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
@@ -191,7 +193,7 @@ $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests
 # The Linux programs, run as cron and a terminal would run them; the
 # scenarios' texts and fixtures are the expectations.
 UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc tests/unix_run.cc \
-               pcsim/rules.cc pcsim/process.cc
+               pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
@@ -208,7 +210,7 @@ $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsi
                            $(PAIR_TABLE))
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
-$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
+$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc tests/files.cc \
                          tests/scenarios.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
