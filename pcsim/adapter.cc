@@ -13,7 +13,7 @@ static const uint8_t EGA_256K = 0x03;       // BL of the EGA information call: m
 static bool has_ega(const SimMachine* m) { return m->adapter == Adapter::EGA || m->adapter == Adapter::VGA; }
 
 uint8_t sim_rows(const SimMachine* m) {
-    if (!has_ega(m)) return 25;
+    if (!has_ega(m)) return STANDARD_ROWS;
     return static_cast<uint8_t>(m->scan_lines / m->char_height);
 }
 
@@ -49,7 +49,7 @@ static bool mode_supported(const SimMachine* m, uint8_t mode) {
 static void take_char_height(SimMachine* m, uint8_t height) {
     m->char_height = height;
     m->bda[BDA_CHAR_HEIGHT] = has_ega(m) ? height : 0;
-    m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? static_cast<uint8_t>(sim_rows(m) - 1) : ROW_BYTE_UNKNOWN;
+    m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? row_byte_of_rows(sim_rows(m)) : ROW_BYTE_UNKNOWN;
 }
 
 void sim_set_mode(SimMachine* m, uint8_t mode) {
@@ -66,7 +66,7 @@ void sim_set_mode(SimMachine* m, uint8_t mode) {
         if (m->scan_lines == 400) height = 16;
         break;
     }
-    for (uint32_t at = display_base(m); at < display_base(m) + 0x8000; at += 2) {
+    for (uint32_t at = display_base(m); at < display_base(m) + TEXT_MEMORY_BYTES; at += 2) {
         m->memory[at] = ' ';
         m->memory[at + 1] = 0x07;
     }
@@ -91,11 +91,9 @@ void sim_power_on(SimMachine* m, Adapter adapter) {
     memset(m->changed, 0, sizeof m->changed);
 }
 
-static const int TALL_ROWS = 50;  // the VGA's 8 x 8 font: 400 scan lines
-
 void sim_power_on_rows(SimMachine* m, int rows) {
     sim_power_on(m, Adapter::VGA);
-    if (rows >= TALL_ROWS) sim_load_font(m, 8);
+    if (rows >= LARGEST_ROWS) sim_load_font(m, 8);
 }
 
 static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }

@@ -19,8 +19,8 @@ bool cursor_shows(Adapter adapter, uint8_t char_height, uint8_t start, uint8_t e
 const int SIM_MAX_KEYS = 32;
 const int SIM_MAX_WAITS = 16;
 const uint32_t SIM_MEMORY_SIZE = 0x10000;  // B000:0000 to BFFF:000F
-const uint16_t SIM_PAGE_BYTES = 80 * 50 * 2;
-const uint16_t SIM_TEXT_CELLS = 0x8000 / 2;  // a colour text page's display memory
+const uint16_t SIM_PAGE_BYTES = LARGEST_SCREEN_CELLS * 2;
+const uint16_t SIM_TEXT_CELLS = TEXT_MEMORY_BYTES / 2;
 
 // What the screen showed while the program waited, for a pause or for a key.
 struct SimWait {

@@ -29,10 +29,20 @@ const uint16_t BDA_VIDEO_FLAGS = 0x87;  // bit 0 set: cursor emulation off
 uint8_t bios_data_read(uint16_t offset);
 void bios_data_write(uint16_t offset, uint8_t value);
 
+// The rows of a text screen: an EGA or VGA keeps them, less one, in the row
+// byte; a CGA or MDA keeps none and always shows the standard 25.
+const uint8_t STANDARD_ROWS = 25;
+inline uint8_t rows_of_row_byte(uint8_t row_byte) { return static_cast<uint8_t>(row_byte + 1); }
+inline uint8_t row_byte_of_rows(uint8_t rows) { return static_cast<uint8_t>(rows - 1); }
+// The largest text screen: 80 x 50, a VGA's 8 x 8 font in 400 scan lines.
+const uint8_t LARGEST_COLUMNS = 80, LARGEST_ROWS = 50;
+const uint16_t LARGEST_SCREEN_CELLS = LARGEST_COLUMNS * LARGEST_ROWS;
+
 // Text cells (character in the low byte, attribute in the high byte) of the
 // display memory at segment:0, counted in cells.
 const uint16_t MONO_TEXT_SEGMENT = 0xB000;   // BIOS mode 7
 const uint16_t COLOR_TEXT_SEGMENT = 0xB800;  // every other text mode
+const uint16_t TEXT_MEMORY_BYTES = 0x8000;   // the display memory at a text mode's segment
 inline uint16_t text_segment(uint8_t bios_mode) {
     return bios_mode == 7 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
 }

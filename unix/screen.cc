@@ -9,10 +9,8 @@
 #include "../platform/pc_text.h"
 #include "unix.h"
 
-static const int TALL_ROWS = 50;  // the VGA's 8 x 8 font: 400 scan lines
-
 // The terminal's size, and its cursor as far as we know it (-1: not known).
-static int terminal_rows = 25, terminal_columns = 80;
+static int terminal_rows = STANDARD_ROWS, terminal_columns = LARGEST_COLUMNS;
 static int at_row = -1, at_column = -1;
 static int current_attribute = -1;  // the colours last sent
 
@@ -54,18 +52,18 @@ static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal
 // A terminal shows the tall mode when it has 50 rows or more, the standard
 // one with anything less: what it has after the request decides.
 void video_load_8x8_font() {
-    if (sim_rows(sim) < TALL_ROWS) {
-        int rows = terminal_present() ? terminal_request_rows(TALL_ROWS) : 0;
-        if (rows < TALL_ROWS) return refuse(TALL_ROWS, rows);
+    if (sim_rows(sim) < LARGEST_ROWS) {
+        int rows = terminal_present() ? terminal_request_rows(LARGEST_ROWS) : 0;
+        if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, rows);
         terminal_size(&terminal_rows, &terminal_columns);
     }
     sim_load_font(sim, 8);
 }
 
 void video_set_mode(uint8_t mode) {
-    if (sim_rows(sim) >= TALL_ROWS) {
-        int rows = terminal_present() ? terminal_request_rows(25) : 0;
-        if (rows >= TALL_ROWS) return refuse(25, rows);
+    if (sim_rows(sim) >= LARGEST_ROWS) {
+        int rows = terminal_present() ? terminal_request_rows(STANDARD_ROWS) : 0;
+        if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, rows);
         terminal_size(&terminal_rows, &terminal_columns);
     }
     // A mode set clears the screen and puts the cursor home, on the terminal too.
