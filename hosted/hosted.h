@@ -1,6 +1,6 @@
 // What every hosted back end shares (hosted/): the start-up that reads the
-// program's options and ends with --help or --version, the end of the run
-// with its statuses and its log, and the date. Below, what each hosted back
+// program's options (with --help and --version), the end of the run with
+// its statuses and its log, the date, and the mirror (hosted/mirror.h). Below, what each hosted back
 // end supplies to them: its start, its screen, its terminal and its files.
 #pragma once
 #include <stddef.h>
@@ -12,9 +12,6 @@
 extern const char* program_name;  // for messages: the last part of argv[0]
 // The help was asked for (--help, -h): the run that shows it ends with STATUS_DONE.
 extern bool help_asked;
-// --version: the program's title line on standard output; false, and a
-// line on standard error, when it could not be written.
-bool print_version();
 // The day read_today gave, for the log; false when it was not read (hosted/today.cc).
 bool today_known(Date* date);
 // The line on standard error that says a write to standard output failed.
@@ -33,7 +30,8 @@ void write_text(int fd, const char* text, size_t length);
 // did: the end says so, and the job is not all done.
 extern int stdout_error;
 
-// The screen: whether it is drawn on a terminal; the last flush, leaving the
+// The screen: whether it is drawn on a terminal (one too small for the
+// screens is none: the run goes on as without one); the last flush, leaving the
 // cursor at the start of a row; and, without a terminal, the screen's text
 // rows kept as plain lines, to be shown if the run fails.
 bool screen_drawn();

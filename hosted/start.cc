@@ -17,6 +17,15 @@ bool help_asked;
 static bool is_help(const char* argument) { return strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0; }
 static bool is_version(const char* argument) { return strcmp(argument, "--version") == 0; }
 
+// --version: the program's title line on standard output; false, and a
+// line on standard error, when it could not be written.
+static bool print_version() {
+    printf("%s\n", program_version);
+    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
+    log_stdout_error(errno);
+    return false;
+}
+
 // Before the back end starts, nothing is on the screen: the process just ends.
 [[noreturn]] static void end_unstarted(uint8_t status) { _Exit(status); }
 
@@ -99,11 +108,4 @@ int main(int argc, char** argv) {
     back_end_start();
     // Help asked for shows the help pages, whatever else was named.
     program_start(help_asked && program_options.read ? 0 : count, arguments);
-}
-
-bool print_version() {
-    printf("%s\n", program_version);
-    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
-    log_stdout_error(errno);
-    return false;
 }
