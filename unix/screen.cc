@@ -187,7 +187,9 @@ void screen_finish() {
 void screen_text_written(const char* text, size_t length) {
     // The terminal moves its cursor as text goes out: follow it, so that
     // the next flush does not put it back.
-    int row = at_row >= 0 ? at_row : sim->cursor_row, column = at_column >= 0 ? at_column : sim->cursor_column;
+    uint8_t screen_row, screen_column;
+    video_read_cursor(&screen_row, &screen_column);
+    int row = at_row >= 0 ? at_row : screen_row, column = at_column >= 0 ? at_column : screen_column;
     bool newline_returns = terminal_maps_newline();
     for (size_t i = 0; i < length; ++i) {
         uint8_t b = static_cast<uint8_t>(text[i]);
