@@ -37,7 +37,7 @@ PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen.
 HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
-# The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
+# The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)

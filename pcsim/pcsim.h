@@ -2,8 +2,9 @@
 // BIOS data area (pcsim/adapter.cc, with the calls that change what a display
 // shows in pcsim/display.cc), and a keyboard queue and a clock that records
 // pauses (pcsim/clock.cc). Tests set it up, run a program against it and read
-// the state back. The adapter links without the rest: the terminal back end
-// keeps one as its screen and makes the display's calls itself.
+// the state back. The adapter links without the rest: a hosted back end
+// keeps one as its screen, mirrors it to its display (hosted/mirror.cc)
+// and makes the display's calls itself.
 #pragma once
 #include <stdint.h>
 
