@@ -48,7 +48,7 @@ struct ModeAfter {
 enum Runs { BOTH, DOS_ONLY, SIM_ONLY };
 // Which emulators run a row that runs on DOS (tests/dosbox_suite.cc,
 // tests/dosbox_x_suite.cc). DOSBox-X keeps its files in a file system of its
-// own: it runs no row with a full drive or a floppy, which are host file systems.
+// own: it runs no row with a full drive D:, which is a host tmpfs.
 enum Emulators : uint8_t { IN_DOSBOX = 1, IN_DOSBOX_X = 2, IN_EVERY_EMULATOR = 3 };
 
 struct Scenario {
