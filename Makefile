@@ -5,7 +5,7 @@ all:
 
 CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
-HOST_FLAGS = $(HOST_STD) $(WARNINGS) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
 NPROC := $(shell nproc 2>/dev/null || echo 2)
 
 ifeq ($(V),1)
@@ -36,16 +36,18 @@ DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
 GEN := build/gen
 PACK_TEXTS := $(GEN)/pack_texts
-$(PACK_TEXTS): tools/pack_texts.cc dateflip/texts.h rowsy/texts.h
+$(PACK_TEXTS): tools/pack_texts.cc console/packed_text.h dateflip/texts.h rowsy/texts.h
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
-.PRECIOUS: $(GEN)/%_texts.cc
-$(GEN)/%_texts.cc: $(PACK_TEXTS)
-	$(say) PACK $@
-	$(Q)$(PACK_TEXTS) $* $@
+# Each program's packed arrays, and the header that declares them for it.
+.PRECIOUS: $(GEN)/%_texts.cc $(GEN)/%_texts.h
+$(GEN)/%_texts.cc $(GEN)/%_texts.h: $(PACK_TEXTS)
+	$(say) PACK $(GEN)/$*_texts.cc
+	$(Q)$(PACK_TEXTS) $* $(GEN)/$*_texts.cc $(GEN)/$*_texts.h
 DATEFLIP += $(GEN)/dateflip_texts.cc
 ROWSY += $(GEN)/rowsy_texts.cc
+# The programs include that header by its name (-I$(GEN)).
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
 DOS := build/dos
@@ -57,7 +59,7 @@ DOS := build/dos
 # made the program's one long inlined run larger here, measured with
 # `make bench`: in 16-bit code with 32-bit pointers, what they share costs
 # more in prefixes and spills than it saves.
-DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
+DOS_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
              -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto \
@@ -136,7 +138,7 @@ dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
 REL := build/host/release
-RELEASE_FLAGS := -std=c++17 $(WARNINGS) -O2 -fno-exceptions -fno-rtti
+RELEASE_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
 release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
 $(REL)/%.o: %.cc
 	$(say) CXXO2 $<
@@ -189,15 +191,12 @@ $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_file
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/keys.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
-# A screen painted the same way on the terminal and on the simulated PC. The
-# console's unpacker wants a pair table, which a program's packed texts define.
-PAIR_TABLE := $(GEN)/rowsy_texts.cc
-$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc \
-                           $(PAIR_TABLE))
+# A screen painted the same way on the terminal and on the simulated PC.
+$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc)
 	$(Q)$(host_link)
 $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \
-                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc tests/test_unix_tmux.cc \
-                           $(PAIR_TABLE))
+                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc \
+                           tests/test_unix_tmux.cc)
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
@@ -301,5 +300,11 @@ install-test: $(PROGRAMS)
 
 clean:
 	rm -rf build
+
+# A program's sources include the header of its packed texts: it is made
+# before any of them is compiled, in every build.
+every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1))
+$(call every_build_objects,$(filter dateflip/%,$(DATEFLIP))): $(GEN)/dateflip_texts.h
+$(call every_build_objects,$(filter rowsy/%,$(ROWSY))): $(GEN)/rowsy_texts.h
 
 -include $(shell find build -name '*.d' 2>/dev/null)

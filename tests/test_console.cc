@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../console/console.h"
+#include "../console/packed_text.h"
 #include "../pcsim/pcsim.h"
 #include "../platform/command_tail.h"
 #include "check.h"
