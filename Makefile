@@ -19,18 +19,28 @@ endif
 # The sources, by what they are. Programs and the console sit above the seam
 # (platform/); each back end supplies the seam and is picked by a file list.
 PLATFORM := platform/command_tail.cc
+# DOS's statuses and name length, for DOS and for the simulated PC that runs the programs as DOS does.
+DOS_RULES := platform/dos_rules.cc
 CONSOLE := console/console.cc
 START := console/start.cc
-DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc \
-            dateflip/version.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
-PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc
-POSIX_FILES := posix/files.cc posix/stdout.cc
+# Each program's options, for the hosted start-up; DOS, and the simulated PC
+# that runs the programs as DOS does, read none.
+DATEFLIP_OPTIONS := dateflip/options.cc
+DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
+ROWSY_OPTIONS := rowsy/options.cc
+PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
+# The simulated PC's runs on Linux take their files from the Unix back end.
+UNIX_FILES := unix/files.cc unix/plain_stdout.cc
 PC_TEXT := platform/pc_text.cc
-# The terminal back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/screen.cc unix/terminal.cc unix/system.cc unix/keys.cc pcsim/adapter.cc pcsim/rules.cc \
-                 posix/files.cc $(PC_TEXT)
-DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc
+# What every hosted back end shares: the start-up that reads the options, the end of the run,
+# the mirror of the simulated screen.
+HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
+# The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
+UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+                 pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
@@ -77,7 +87,7 @@ DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START)
 start_object = $(DOS)/obj/start/$(1).o
 # ROWSY's start-up tells only whether any argument was given: it reads none.
 DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
-                        $(call dos_objects,dos/arguments.S $(DATEFLIP))
+                        $(call dos_objects,dos/arguments.S $(DATEFLIP) $(DATEFLIP_NO_OPTIONS))
 ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
 
 $(DOS)/obj/%.cc.o: %.cc
@@ -148,11 +158,10 @@ $(REL)/%.o: %.cc
 release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@
 
 PROGRAMS := build/host/dateflip build/host/rowsy
-build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(UNIX_BACK_END) \
-                        unix/start_options.cc)
+build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
+                        $(UNIX_BACK_END))
 	$(Q)$(release_link)
-build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(UNIX_BACK_END) unix/start.cc \
-                     rowsy/version.cc)
+build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
 	$(Q)$(release_link)
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
@@ -174,10 +183,11 @@ TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/t
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
-$(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(PCSIM) $(POSIX_FILES) \
+$(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
+                          $(PCSIM) $(UNIX_FILES) \
                           $(SIM_RUNNER) tests/test_dateflip.cc)
 	$(Q)$(host_link)
-$(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(POSIX_FILES) \
+$(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
                        $(SIM_RUNNER) tests/test_rowsy.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
@@ -185,21 +195,21 @@ $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests
 # The Linux programs, run as cron and a terminal would run them; the
 # scenarios' texts and fixtures are the expectations.
 UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc tests/unix_run.cc \
-               pcsim/rules.cc pcsim/process.cc
+               pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
-$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/keys.cc $(PC_TEXT) tests/test_unix_terminal.cc)
+$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
 # A screen painted the same way on the terminal and on the simulated PC.
-$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) unix/start.cc tests/paint.cc)
+$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(host_link)
 $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \
                            pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc \
                            tests/test_unix_tmux.cc)
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
-$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc tests/check.cc tests/screen.cc tests/files.cc \
+$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc tests/files.cc \
                          tests/scenarios.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))

@@ -26,7 +26,7 @@ static bool row_byte_text(uint8_t bios_mode) { return bios_mode <= MODE_COLOR_80
 // row byte is not 24 is tall, and BIOS mode 3 then is the tall mode. A CGA or
 // MDA keeps no row byte; only the EGA check keeps us off it.
 static bool startup_tall(uint8_t bios_mode) {
-    return row_byte_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != 24;
+    return row_byte_text(bios_mode) && video_ega_info() != NO_EGA && bios_data_read(BDA_ROWS_MINUS_ONE) != row_byte_of_rows(STANDARD_ROWS);
 }
 
 static uint8_t mode_of(uint8_t bios_mode, bool tall) {
@@ -37,7 +37,7 @@ static uint8_t mode_of(uint8_t bios_mode, bool tall) {
 // has read. The window always spans the whole screen, so it follows from these.
 static void take_screen_state(uint8_t bios_mode, bool tall) {
     console_mode = mode_of(bios_mode, tall);
-    console.rows = tall ? bios_data_read(BDA_ROWS_MINUS_ONE) + 1 : 25;
+    console.rows = tall ? rows_of_row_byte(bios_data_read(BDA_ROWS_MINUS_ONE)) : STANDARD_ROWS;
     console.segment = text_segment(bios_mode);
 }
 
@@ -198,7 +198,7 @@ void set_text_mode(uint16_t mode) {
         // This reading asks the row byte alone, as a signed byte: above 24
         // rows in such a text mode is tall, in BIOS mode 3 the tall mode.
         bios_mode = video_read_mode(&console.columns);
-        tall = row_byte_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > 24;
+        tall = row_byte_text(bios_mode) && static_cast<int8_t>(bios_data_read(BDA_ROWS_MINUS_ONE)) > row_byte_of_rows(STANDARD_ROWS);
     }
     take_screen_state(bios_mode, tall);
     console.current_attribute = startup_attribute;

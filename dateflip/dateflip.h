@@ -17,6 +17,9 @@ extern char candidate_names[CANDIDATE_COUNT][DATE_NAME_SIZE];
 extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
 [[noreturn]] void run_dateflip(int count, char** arguments);
+// A dry run, asked for by an option where the system has options
+// (dateflip/options.cc): name what would be copied and change nothing.
+bool dry_run_requested();
 void compose_date_names();
 void replace_target();
 [[noreturn]] void show_help_pages();

@@ -129,15 +129,7 @@ bool same_file(const char* first, const char* second) {
     return false;
 }
 
-// A finished job keeps status 1, which every batch file written for DATEFLIP
-// has seen, with a warning or without; a failure is 2, which IF ERRORLEVEL 2 tells apart.
-const uint8_t STATUS_DONE = 1, STATUS_WARNING = 1, STATUS_FAILED = 2, STATUS_USAGE = 1;
-const uint16_t NAME_SIZE = 80;
-
-void warning_shown(const char*, const char*) {}  // the screen is all there is
-
-bool dry_run_requested() { return false; }
-
+// The statuses it ends with: platform/dos_rules.cc.
 void end_program(uint8_t status) {
     asm volatile("movb $0x4C, %%ah\n\tint $0x21" : "+a"(status));
     __builtin_unreachable();

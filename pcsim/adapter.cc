@@ -13,7 +13,7 @@ static const uint8_t EGA_256K = 0x03;       // BL of the EGA information call: m
 static bool has_ega(const SimMachine* m) { return m->adapter == Adapter::EGA || m->adapter == Adapter::VGA; }
 
 uint8_t sim_rows(const SimMachine* m) {
-    if (!has_ega(m)) return 25;
+    if (!has_ega(m)) return STANDARD_ROWS;
     return static_cast<uint8_t>(m->scan_lines / m->char_height);
 }
 
@@ -49,7 +49,7 @@ static bool mode_supported(const SimMachine* m, uint8_t mode) {
 static void take_char_height(SimMachine* m, uint8_t height) {
     m->char_height = height;
     m->bda[BDA_CHAR_HEIGHT] = has_ega(m) ? height : 0;
-    m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? static_cast<uint8_t>(sim_rows(m) - 1) : ROW_BYTE_UNKNOWN;
+    m->bda[BDA_ROWS_MINUS_ONE] = has_ega(m) ? row_byte_of_rows(sim_rows(m)) : ROW_BYTE_UNKNOWN;
 }
 
 void sim_set_mode(SimMachine* m, uint8_t mode) {
@@ -66,10 +66,11 @@ void sim_set_mode(SimMachine* m, uint8_t mode) {
         if (m->scan_lines == 400) height = 16;
         break;
     }
-    for (uint32_t at = display_base(m); at < display_base(m) + 0x8000; at += 2) {
+    for (uint32_t at = display_base(m); at < display_base(m) + TEXT_MEMORY_BYTES; at += 2) {
         m->memory[at] = ' ';
         m->memory[at + 1] = 0x07;
     }
+    for (bool& c : m->changed) c = true;  // the whole screen cleared
     m->cursor_row = m->cursor_column = 0;
     if (mode == 7) {
         m->cursor_first = 11;
@@ -87,6 +88,27 @@ void sim_power_on(SimMachine* m, Adapter adapter) {
     m->vga_scan_lines = 400;
     m->today = Date{1995, 9, 20};
     sim_set_mode(m, adapter == Adapter::MDA ? 7 : 3);
+    memset(m->changed, 0, sizeof m->changed);
+}
+
+void sim_power_on_rows(SimMachine* m, int rows) {
+    sim_power_on(m, Adapter::VGA);
+    if (rows >= LARGEST_ROWS) sim_load_font(m, 8);
+}
+
+static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
+void sim_place_cursor(SimMachine* m, int row, int column) {
+    m->cursor_row = static_cast<uint8_t>(clamp(row, 0, sim_rows(m) - 1));
+    m->cursor_column = static_cast<uint8_t>(clamp(column, 0, m->columns - 1));
+}
+
+void sim_ring_bell(SimMachine* m) { ++m->bells; }
+
+bool sim_changed(const SimMachine* m, uint16_t index) { return index < SIM_TEXT_CELLS && m->changed[index]; }
+
+void sim_clear_change(SimMachine* m, uint16_t index) {
+    if (index < SIM_TEXT_CELLS) m->changed[index] = false;
 }
 
 void sim_load_font(SimMachine* m, uint8_t height) {
@@ -106,6 +128,7 @@ void sim_scroll_up(SimMachine* m, uint8_t lines, uint8_t attribute, uint8_t bott
             uint16_t cell = r + lines < rows ? sim_cell(m, static_cast<uint8_t>(r + lines), static_cast<uint8_t>(c))
                                              : static_cast<uint16_t>(' ' | attribute << 8);
             sim_set_cell(m, static_cast<uint8_t>(r), static_cast<uint8_t>(c), cell);
+            if (c < m->columns && r * m->columns + c < SIM_TEXT_CELLS) m->changed[r * m->columns + c] = true;
         }
 }
 
@@ -156,4 +179,5 @@ void sim_write_text_cell(SimMachine* m, uint16_t segment, uint16_t index, uint16
     uint32_t at = memory_address(segment, index);
     m->memory[at] = static_cast<uint8_t>(cell);
     m->memory[at + 1] = static_cast<uint8_t>(cell >> 8);
+    if (segment == text_segment(m->mode) && index < SIM_TEXT_CELLS) m->changed[index] = true;
 }

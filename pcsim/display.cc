@@ -12,4 +12,4 @@ void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t r
 
 void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) { sim_write_text_cell(sim, segment, index, cell); }
 
-void video_beep() { ++sim->bells; }
+void video_beep() { sim_ring_bell(sim); }

@@ -2,8 +2,9 @@
 // BIOS data area (pcsim/adapter.cc, with the calls that change what a display
 // shows in pcsim/display.cc), and a keyboard queue and a clock that records
 // pauses (pcsim/clock.cc). Tests set it up, run a program against it and read
-// the state back. The adapter links without the rest: the terminal back end
-// keeps one as its screen and makes the display's calls itself.
+// the state back. The adapter links without the rest: a hosted back end
+// keeps one as its screen, mirrors it to its display (hosted/mirror.cc)
+// and makes the display's calls itself.
 #pragma once
 #include <stdint.h>
 
@@ -19,7 +20,8 @@ bool cursor_shows(Adapter adapter, uint8_t char_height, uint8_t start, uint8_t e
 const int SIM_MAX_KEYS = 32;
 const int SIM_MAX_WAITS = 16;
 const uint32_t SIM_MEMORY_SIZE = 0x10000;  // B000:0000 to BFFF:000F
-const uint16_t SIM_PAGE_BYTES = 80 * 50 * 2;
+const uint16_t SIM_PAGE_BYTES = LARGEST_SCREEN_CELLS * 2;
+const uint16_t SIM_TEXT_CELLS = TEXT_MEMORY_BYTES / 2;
 
 // What the screen showed while the program waited, for a pause or for a key.
 struct SimWait {
@@ -51,6 +53,9 @@ struct SimMachine {
     SimWait waits[SIM_MAX_WAITS];
     int wait_count;
     int bells;
+    // The cells of the current mode's display memory written since their
+    // change was last cleared, for a back end that mirrors the screen.
+    bool changed[SIM_TEXT_CELLS];
 };
 
 // A program that waits for a key no test gave would wait forever on a PC;
@@ -62,7 +67,11 @@ const int SIM_STATUS_NO_KEY = 125;
 extern SimMachine* sim;
 
 // Power on with an adapter in its usual text mode (3, or 7 on an MDA).
+// Nothing has changed yet.
 void sim_power_on(SimMachine* machine, Adapter adapter);
+// Power on a VGA in mode 3 for a display of `rows`: with the 8 x 8 font
+// loaded, 50 rows, when it has room for them.
+void sim_power_on_rows(SimMachine* machine, int rows);
 // What the adapter shows now, from its scan lines and character height.
 uint8_t sim_rows(const SimMachine* machine);
 // Page 0 of the current mode, as the adapter shows it.
@@ -78,3 +87,10 @@ void sim_load_font(SimMachine* machine, uint8_t height);
 void sim_set_mode(SimMachine* machine, uint8_t mode);
 void sim_scroll_up(SimMachine* machine, uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right);
 void sim_write_text_cell(SimMachine* machine, uint16_t segment, uint16_t index, uint16_t cell);
+void sim_ring_bell(SimMachine* machine);
+// The cursor placed as near `row` and `column` as the screen allows.
+void sim_place_cursor(SimMachine* machine, int row, int column);
+// What changed: whether cell `index` of the current mode's page was
+// written (a cell written, scrolled, or a mode set) since its change was cleared.
+bool sim_changed(const SimMachine* machine, uint16_t index);
+void sim_clear_change(SimMachine* machine, uint16_t index);

@@ -1,6 +1,6 @@
 // The platform seam: everything the programs take from the machine and the
 // operating system, as plain functions. One back end per folder supplies them
-// (pcsim/ and posix/ on Linux, dos/ on MS-DOS); the build's file list picks one.
+// (dos/ on MS-DOS, unix/ on Linux, pcsim/ for the tests); the build's file list picks one.
 #pragma once
 #include <stdint.h>
 
@@ -29,10 +29,20 @@ const uint16_t BDA_VIDEO_FLAGS = 0x87;  // bit 0 set: cursor emulation off
 uint8_t bios_data_read(uint16_t offset);
 void bios_data_write(uint16_t offset, uint8_t value);
 
+// The rows of a text screen: an EGA or VGA keeps them, less one, in the row
+// byte; a CGA or MDA keeps none and always shows the standard 25.
+const uint8_t STANDARD_ROWS = 25;
+inline uint8_t rows_of_row_byte(uint8_t row_byte) { return static_cast<uint8_t>(row_byte + 1); }
+inline uint8_t row_byte_of_rows(uint8_t rows) { return static_cast<uint8_t>(rows - 1); }
+// The largest text screen: 80 x 50, a VGA's 8 x 8 font in 400 scan lines.
+const uint8_t LARGEST_COLUMNS = 80, LARGEST_ROWS = 50;
+const uint16_t LARGEST_SCREEN_CELLS = LARGEST_COLUMNS * LARGEST_ROWS;
+
 // Text cells (character in the low byte, attribute in the high byte) of the
 // display memory at segment:0, counted in cells.
 const uint16_t MONO_TEXT_SEGMENT = 0xB000;   // BIOS mode 7
 const uint16_t COLOR_TEXT_SEGMENT = 0xB800;  // every other text mode
+const uint16_t TEXT_MEMORY_BYTES = 0x8000;   // the display memory at a text mode's segment
 inline uint16_t text_segment(uint8_t bios_mode) {
     return bios_mode == 7 ? MONO_TEXT_SEGMENT : COLOR_TEXT_SEGMENT;
 }
@@ -94,10 +104,6 @@ void replacement_abandon(int16_t handle);
 
 void stdout_write(const char* text);  // a text stream: "\n" becomes the line end
 
-// What the caller asked for besides the arguments: on Unix, a dry run that
-// names what would be copied and changes nothing. DOS asks nothing more.
-bool dry_run_requested();
-
 // A warning as the program shows it: "WARNING! Could NOT " and `what`,
 // with `name` for its %s. A platform with a log writes it there too, with
 // the system's reason; DOS has none.
@@ -122,6 +128,3 @@ extern const uint8_t STATUS_USAGE;    // the command line was not right: the hel
 // tells just that: a count of 0 or 1, and no list.
 [[noreturn]] void program_start(int count, char** arguments);
 int program_main(int count, char** arguments);
-// The program's name and version in one line, for a start-up that is asked
-// for it (Unix's --version); a program whose start-up never asks need not supply it.
-extern const char* const program_version;

@@ -3,6 +3,7 @@
 // coloured background, and the cursor left in the middle. Built once for
 // the simulated PC and once for the terminal, it must leave the same cells.
 #include "../console/console.h"
+#include "../platform/options.h"
 #include "../platform/platform.h"
 #include "paint.h"
 
@@ -29,4 +30,6 @@ int program_main(int, char**) {
     return 0;
 }
 
-const char* const program_version = "paint";  // a start-up that is asked for it prints it
+// On the terminal: no options, and a version for a start-up that is asked for it.
+const ProgramOptions program_options = {false, nullptr, nullptr, 0};
+const char* const program_version = "paint";

@@ -143,6 +143,17 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
          "dateflip: not a date as YYYY-MM-DD: '12/25/2026'\n" + USAGE_LINES},
         {"--date without a date", DATEFLIP, {"PRELOG.BBS", "--date"}, {GENERAL}, 2, "",
          "dateflip: --date wants a date, as YYYY-MM-DD\n" + USAGE_LINES},
+        // An option is its whole name, or a name that takes a value and "=value".
+        {"an option's name begun", DATEFLIP, {"--dates", DATE, "PRELOG.BBS"}, {GENERAL}, 2, "",
+         "dateflip: unknown option '--dates'\n" + USAGE_LINES},
+        {"a value for an option that takes none", DATEFLIP, {"--dry-run=yes", "PRELOG.BBS"}, {GENERAL}, 2, "",
+         "dateflip: unknown option '--dry-run=yes'\n" + USAGE_LINES},
+        {"a short option with a value", DATEFLIP, {"-n=1", "PRELOG.BBS"}, {GENERAL}, 2, "",
+         "dateflip: unknown option '-n=1'\n" + USAGE_LINES},
+        {"an empty date", DATEFLIP, {"--date=", "PRELOG.BBS"}, {GENERAL}, 2, "",
+         "dateflip: not a date as YYYY-MM-DD: ''\n" + USAGE_LINES},
+        {"a wrong option before --version", DATEFLIP, {"-x", "--version"}, {GENERAL}, 2, "",
+         "dateflip: unknown option '-x'\n" + USAGE_LINES},
         // Asked for: the help to standard output, status 0, nothing touched.
         {"--help", DATEFLIP, {"--help"}, {GENERAL, OLD_TARGET}, 0, HELP_PAGES, ""},
         {"-h and a name", DATEFLIP, {"PRELOG.BBS", "-h"}, {GENERAL, OLD_TARGET}, 0, HELP_PAGES, ""},
@@ -153,6 +164,9 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
         {"ROWSY with an argument", ROWSY, {"/?"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
         {"ROWSY --help", ROWSY, {"--help"}, {}, 0, lines(ROWSY_HELP_PAGE), ""},
         {"ROWSY --version", ROWSY, {"--version"}, {}, 0, "Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick\n", ""},
+        // ROWSY reads no options: --help with more, or DATEFLIP's -n, is an argument, and shows its help.
+        {"ROWSY --help and more", ROWSY, {"--help", "x"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
+        {"ROWSY -n", ROWSY, {"-n"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
     };
     for (const Case& c : cases) {
         check_context(c.name);

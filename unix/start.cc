@@ -1,17 +1,41 @@
-// The start-up of a program that reads no options: every argument goes to
-// the program as it came (ROWSY shows its help for any). Only the help and
-// the version asked for by their usual names end as done.
+// The start of the Unix back end (the options were read by the hosted
+// start-up before it), and standard output, on the terminal when there is one.
+#include <errno.h>
+#include <limits.h>
+#include <locale.h>
 #include <string.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include "unix.h"
 
-int main(int argc, char** argv) {
-    if (argc == 2 && strcmp(argv[1], "--version") == 0) {
-        const char* slash = strrchr(argv[0], '/');
-        start_options.program_name = slash ? slash + 1 : argv[0];
-        return print_version() ? STATUS_DONE : STATUS_FAILED;
-    }
-    start_options.help_asked = argc == 2 && (strcmp(argv[1], "--help") == 0 || strcmp(argv[1], "-h") == 0);
-    unix_start(argv[0]);
-    program_start(argc - 1, argv + 1);
+const uint16_t NAME_SIZE = PATH_MAX;  // any path the kernel takes
+
+// Whether standard output is the terminal we draw on, so that text written
+// there lands where the screen's cursor is.
+static bool stdout_on_terminal;
+
+static bool is_terminal_fd(int fd) {
+    // A terminal whose session is ours is the controlling terminal: one per session.
+    return screen_drawn() && isatty(fd) && tcgetsid(fd) == getsid(0);
 }
+
+void back_end_start() {
+    setlocale(LC_CTYPE, "");  // the character set the glyphs are written in
+    install_signal_handlers();
+    terminal_open();
+    screen_start();
+    stdout_on_terminal = is_terminal_fd(STDOUT_FILENO);
+}
+
+int stdout_error;
+
+void write_text(int fd, const char* text, size_t length) {
+    bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : is_terminal_fd(fd);
+    if (on_terminal) screen_flush();
+    if (!write_all(fd, text, length) && fd == STDOUT_FILENO && !stdout_error) stdout_error = errno;
+    if (on_terminal) screen_text_written(text, length);
+}
+
+void stdout_write(const char* text) { write_text(STDOUT_FILENO, text, strlen(text)); }
+

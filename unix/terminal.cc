@@ -14,7 +14,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "../posix/posix.h"
 #include "unix.h"
 
 static int tty = -1;
@@ -221,4 +220,11 @@ void install_signal_handlers() {
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, action);
     // A file size limit (ulimit -f) makes the write fail, which is then reported.
     signal(SIGXFSZ, SIG_IGN);
+}
+
+const char* terminal_refusal_reason() {
+    if (getenv("TMUX")) return "tmux resizes no pane on request";
+    if (getenv("STY")) return "screen resizes no window on request";
+    if (getenv("XTERM_VERSION")) return "xterm resizes only with allowWindowOps set";
+    return "it ignored the request";
 }

@@ -1,35 +1,22 @@
-// The terminal back end: a PC whose adapter is the simulated VGA (pcsim's
-// adapter), its screen mirrored to the controlling terminal, its files those
-// of posix/. What its files share.
+// The Unix back end: a PC whose adapter is the simulated VGA (pcsim's
+// adapter), its screen mirrored to the controlling terminal (the mirror and
+// the start-up are the hosted ones, hosted/), and the files of Unix. What its
+// files share, beside what hosted/hosted.h says each hosted back end supplies.
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
 
-#include "../platform/platform.h"
+#include "../hosted/hosted.h"
 
-// ---- What the start-up took from the command line (unix/system.cc) ----
-struct StartOptions {
-    const char* program_name;  // for messages: the last part of argv[0]
-    bool help_asked;           // the help was asked for: it ends with STATUS_DONE
-    bool dry_run;
-    bool date_given;
-    Date date;
-};
-extern StartOptions start_options;
-
-// Sets up the signals, the terminal if there is one, and the screen; then
-// the program may start.
-void unix_start(const char* argv0);
-// --version: the program's title line on standard output; false, and a
-// line on standard error, when it could not be written.
-bool print_version();
+// ---- The files (unix/files.cc) ----
+// Removes a replacement's new file, if it has a name: for the way out on a signal.
+void replacement_cleanup();
 
 // ---- The controlling terminal (unix/terminal.cc) ----
 // Opens /dev/tty when there is one, it is not "dumb" and we are in its
 // foreground. Its modes stay its own but while a key or an answer is awaited
 // or the pause runs: raw and unechoed then.
 bool terminal_open();
-bool terminal_present();
 // Rows and columns as the kernel knows them; 25 x 80 where it knows none.
 void terminal_size(int* rows, int* columns);
 // The cursor as the terminal reports it, from 0; false when no answer came in time.
@@ -49,8 +36,6 @@ void terminal_keys_only(bool on);
 // While the pause runs: raw and unechoed, so that typing does not write on
 // the screen; Ctrl-C interrupts.
 void terminal_quiet(bool on);
-// The terminal's own input mode and colours again; safe in a signal handler.
-void terminal_restore();
 // Whether the terminal's output turns "\n" into CR LF.
 bool terminal_maps_newline();
 // Every catchable signal that would end the run ends it cleanly: no
@@ -58,36 +43,21 @@ bool terminal_maps_newline();
 // process. SIGXFSZ is ignored, so that a write past the limit fails.
 void install_signal_handlers();
 
+// ---- The glyphs (unix/glyphs.cc) ----
+// Each PC character as the locale's character set writes it, for locale_glyph.
+void prepare_glyphs();
+
 // ---- The screen (unix/screen.cc) ----
 // The simulated VGA as the terminal is: 80 x 25, or the tall 50 rows on a
 // terminal of 50 or more; the cursor where the terminal has it.
 void screen_start();
-// Whether the screen is drawn on the terminal: there is one of at least
-// 80 x 24. Otherwise the run is as without a terminal.
-bool screen_drawn();
 // Sends what the program changed since the last flush, in one write.
 void screen_flush();
-// The last flush, leaving the cursor at the start of a row, where the shell's prompt goes.
-void screen_finish();
-// A PC character as the locale's character set writes it, at `out` (8
-// bytes); its length. A glyph the set lacks has an ASCII stand-in.
-int locale_glyph(uint8_t byte, char* out);
 // After text went to the terminal through standard output: the cursor
 // moved with it, and what the terminal shows is no longer known.
 void screen_text_written(const char* text, size_t length);
-// Without a terminal: keeps the screen's text rows, to be shown if the run fails.
-void screen_record();
-// The rows recorded, as plain lines.
-const char* screen_transcript(size_t* length);
-// A tall or standard switch the terminal did not make, for the note at the
-// end: the rows asked for, those it had and those it has; asked is 0 when
-// none was refused.
-struct RefusedSwitch {
-    int asked, before, got;
-};
-RefusedSwitch screen_refused_switch();
 
-// ---- Keys (unix/keys.cc) ----
+// ---- Keys (unix/key_codes.cc) ----
 // One key from the bytes a terminal sends for it: the codes the BIOS would
 // give (a character, or 0 and a scan code) and how many bytes it took.
 // `length` is 0 while the bytes may begin a longer sequence and more may come.

@@ -4,14 +4,14 @@
 #include "../dos_files.h"
 #include "services.h"
 
-static uint16_t cells[80 * 50];
+static uint16_t cells[LARGEST_SCREEN_CELLS];
 
 int prepare_screen(char* prep_file) {
     int16_t file = file_open_read(prep_file);
     if (file < 0) return 2;
     PrepHeader prep;
     file_read(file, &prep, sizeof prep);
-    file_read(file, cells, static_cast<uint16_t>(prep.rows * 160));
+    file_read(file, cells, static_cast<uint16_t>(prep.rows * LARGEST_COLUMNS * 2));
     file_close(file);
 
     // A VGA keeps the scan lines chosen for the next mode set, so choose them every time.
@@ -19,14 +19,14 @@ int prepare_screen(char* prep_file) {
     video_set_mode(prep.mode);
     if (prep.font == 1) video_load_8x8_font();
     if (prep.font == 2) video_load_8x14_font();
-    uint8_t rows = 25;
-    if (video_ega_info() != NO_EGA) rows = static_cast<uint8_t>(bios_data_read(BDA_ROWS_MINUS_ONE) + 1);
+    uint8_t rows = STANDARD_ROWS;
+    if (video_ega_info() != NO_EGA) rows = rows_of_row_byte(bios_data_read(BDA_ROWS_MINUS_ONE));
     if (rows > prep.rows) rows = prep.rows;
     uint8_t columns;
     uint16_t segment = text_segment(video_read_mode(&columns));
-    if (columns > 80) columns = 80;
+    if (columns > LARGEST_COLUMNS) columns = LARGEST_COLUMNS;
     for (uint16_t r = 0; r < rows; ++r)
-        for (uint16_t c = 0; c < columns; ++c) text_cell_write(segment, r * columns + c, cells[r * 80 + c]);
+        for (uint16_t c = 0; c < columns; ++c) text_cell_write(segment, r * columns + c, cells[r * LARGEST_COLUMNS + c]);
     video_set_cursor(prep.cursor_row, prep.cursor_column);
     return 0;
 }
@@ -36,8 +36,8 @@ int dump_screen(const char* dump_file) {
     dump.mode = video_read_mode(&dump.columns);
     bool ega = video_ega_info() != NO_EGA;
     dump.row_byte = bios_data_read(BDA_ROWS_MINUS_ONE);
-    dump.rows = ega ? static_cast<uint8_t>(dump.row_byte + 1) : 25;
-    if (dump.rows > 50) dump.rows = 50;
+    dump.rows = ega ? rows_of_row_byte(dump.row_byte) : STANDARD_ROWS;
+    if (dump.rows > LARGEST_ROWS) dump.rows = LARGEST_ROWS;
     // A CGA's cell is 8 lines high and an MDA's 14; neither keeps the height.
     dump.char_height = ega ? bios_data_read(BDA_CHAR_HEIGHT) : dump.mode == 7 ? 14 : 8;
     video_read_cursor(&dump.cursor_row, &dump.cursor_column);

@@ -1,138 +1,29 @@
-// The rest of the seam on Unix: the date, keys, pauses, standard output,
-// and the end of the run with the statuses Unix callers read.
+// The end of every hosted run: the statuses Unix callers read and the rules
+// that turn a finished run into one, and what a run says at its end without
+// a terminal: the screen's rows of a help or a failure, the refused resize,
+// and the log lines on standard error.
 #include <errno.h>
 #include <limits.h>
-#include <locale.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
-#include "../posix/posix.h"
-#include "unix.h"
+#include "hosted.h"
 
 // 0 everything done; 1 a warning: not replaced, or done with something
 // for the sysop's eye; 2 the command line was wrong.
 const uint8_t STATUS_DONE = 0, STATUS_WARNING = 1, STATUS_FAILED = 1, STATUS_USAGE = 2;
-const uint16_t NAME_SIZE = PATH_MAX;  // any path the kernel takes
-
-StartOptions start_options;
-
-// Whether standard output is the terminal we draw on, so that text written
-// there lands where the screen's cursor is.
-static bool stdout_on_terminal;
-
-static bool is_terminal_fd(int fd) {
-    // A terminal whose session is ours is the controlling terminal: one per session.
-    return screen_drawn() && isatty(fd) && tcgetsid(fd) == getsid(0);
-}
-
-void unix_start(const char* argv0) {
-    const char* slash = argv0 ? strrchr(argv0, '/') : nullptr;
-    start_options.program_name = slash ? slash + 1 : argv0 ? argv0 : "";
-    setlocale(LC_CTYPE, "");  // the character set the glyphs are written in
-    install_signal_handlers();
-    terminal_open();
-    screen_start();
-    stdout_on_terminal = is_terminal_fd(STDOUT_FILENO);
-}
-
-static Date today;  // as read, for the log
-static bool today_read;
-
-Date read_today() {
-    today = start_options.date;
-    if (!start_options.date_given) {
-        time_t now = time(nullptr);
-        struct tm local;
-        localtime_r(&now, &local);
-        today = Date{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
-                     static_cast<uint8_t>(local.tm_mday)};
-    }
-    today_read = true;
-    return today;
-}
-
-bool dry_run_requested() { return start_options.dry_run; }
-
-static const int SEQUENCE_GAP_MS = 50;  // the bytes of one key come together
-
-uint8_t key_read() {
-    static uint8_t second_code;  // the scan code after a 0
-    static bool second_pending;
-    if (second_pending) {
-        second_pending = false;
-        return second_code;
-    }
-    if (!screen_drawn()) {
-        screen_record();
-        return 0;
-    }
-    screen_flush();
-    terminal_keys_only(true);
-    uint8_t bytes[16];
-    int count = 0;
-    Key key{};
-    int byte = terminal_read_byte(-1);
-    while (byte >= 0) {
-        bytes[count++] = static_cast<uint8_t>(byte);
-        key = decode_key(bytes, count, count == int(sizeof bytes));
-        if (key.length) break;
-        byte = terminal_read_byte(SEQUENCE_GAP_MS);
-        if (byte < 0) key = decode_key(bytes, count, true);
-    }
-    terminal_keys_only(false);
-    if (!key.length) return 0;  // the end of input
-    terminal_unread(bytes + key.length, count - key.length);  // the start of the next key
-    // A key is one code or two: 0 and a scan code come from two reads, as from the BIOS.
-    if (key.count == 2) {
-        second_code = key.codes[1];
-        second_pending = true;
-    }
-    return key.codes[0];
-}
-
-void wait_ms(uint16_t milliseconds) {
-    if (!screen_drawn()) return;  // no one to see the screen
-    screen_flush();
-    terminal_quiet(true);
-    struct timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
-    while (nanosleep(&left, &left) != 0 && errno == EINTR) {
-    }
-    terminal_quiet(false);
-}
-
-static int stdout_error;  // errno of a write to standard output that failed
-
-// Text to a file descriptor; on the terminal it goes on at the screen's cursor.
-static void write_text(int fd, const char* text, size_t length) {
-    bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : is_terminal_fd(fd);
-    if (on_terminal) screen_flush();
-    if (!write_all(fd, text, length) && fd == STDOUT_FILENO && !stdout_error) stdout_error = errno;
-    if (on_terminal) screen_text_written(text, length);
-}
-
-void stdout_write(const char* text) { write_text(STDOUT_FILENO, text, strlen(text)); }
-
-// Why a terminal may not have resized, as far as its surroundings tell.
-static const char* likely_reason() {
-    if (getenv("TMUX")) return "tmux resizes no pane on request";
-    if (getenv("STY")) return "screen resizes no window on request";
-    if (getenv("XTERM_VERSION")) return "xterm resizes only with allowWindowOps set";
-    return "it ignored the request";
-}
 
 static void note_refused(const RefusedSwitch& refused) {
     char note[200];
-    const char* name = start_options.program_name;
+    const char* name = program_name;
     int length;
     if (!terminal_present())
         length = snprintf(note, sizeof note, "%s: no terminal to resize to %d rows\n", name, refused.asked);
     else if (refused.got == refused.before)
         length = snprintf(note, sizeof note, "%s: the terminal did not resize to %d rows: %s\n", name, refused.asked,
-                          likely_reason());
+                          terminal_refusal_reason());
     else
         length = snprintf(note, sizeof note, "%s: the terminal did not resize to %d rows: it has %d\n", name,
                           refused.asked, refused.got);
@@ -166,7 +57,8 @@ static void put_where(bool with_date) {
     static char dir[PATH_MAX];
     put("in ");
     put_name(getcwd(dir, sizeof dir) ? dir : ".");
-    if (with_date && today_read) {
+    Date today;
+    if (with_date && today_known(&today)) {
         char date[16];
         snprintf(date, sizeof date, "%02u/%02u/%u", today.month, today.day, today.year);
         put(", for ");
@@ -176,7 +68,7 @@ static void put_where(bool with_date) {
 
 static void start_line() {
     line_length = 0;
-    put(start_options.program_name);
+    put(program_name);
     put(": ");
 }
 
@@ -274,20 +166,16 @@ static void log_warning() {
     end_line();
 }
 
-bool print_version() {
-    printf("%s\n", program_version);
-    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
-    int error = errno;
+void log_stdout_error(int error) {
     start_line();
     put("standard output: ");
     put(strerror(error));
     end_line();
-    return false;
 }
 
 void end_program(uint8_t status) {
-    bool help = status == STATUS_USAGE || start_options.help_asked;
-    if (status == STATUS_USAGE && start_options.help_asked) status = STATUS_DONE;
+    bool help = status == STATUS_USAGE || help_asked;
+    if (status == STATUS_USAGE && help_asked) status = STATUS_DONE;
     RefusedSwitch refused = screen_refused_switch();
     bool passed_over = false;
     for (int i = 0; i < candidates_tried_count; ++i) passed_over |= unusable(candidates_tried[i]);
@@ -307,11 +195,6 @@ void end_program(uint8_t status) {
     // On the screen the warning stands already; without one it goes to the log.
     if (warning_what && !screen_drawn()) log_warning();
     if (refused.asked) note_refused(refused);
-    if (stdout_error) {
-        start_line();
-        put("standard output: ");
-        put(strerror(stdout_error));
-        end_line();
-    }
+    if (stdout_error) log_stdout_error(stdout_error);
     _exit(status);
 }

@@ -1,4 +1,4 @@
-// Operating-system side on POSIX: files.
+// The files on Unix: the candidates, the copy, and the replacement of the target.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 
 #include "../platform/platform.h"
-#include "posix.h"
+#include "unix.h"
 
 static int16_t handle_of(int fd) {
     if (fd > INT16_MAX) {

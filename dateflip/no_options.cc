@@ -1,0 +1,5 @@
+// DATEFLIP where the command line holds the target alone (DOS, and the
+// simulated PC, which runs it as DOS does): no dry run.
+#include "dateflip.h"
+
+bool dry_run_requested() { return false; }

@@ -1,6 +1,0 @@
-// The name and version that a start-up asked for them prints: the help
-// pages' title, from the same text.
-#include "../platform/platform.h"
-#include "texts.h"
-
-const char* const program_version = dateflip_texts::TITLE;

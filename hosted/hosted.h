@@ -1,0 +1,71 @@
+// What every hosted back end shares (hosted/): the start-up that reads the
+// program's options (with --help and --version), the end of the run with
+// its statuses and its log, the date, and the mirror (hosted/mirror.h). Below, what each hosted back
+// end supplies to them: its start, its screen, its terminal and its files.
+#pragma once
+#include <stddef.h>
+#include <stdint.h>
+
+#include "../platform/platform.h"
+
+// ---- Shared (hosted/start.cc, hosted/end.cc, hosted/today.cc) ----
+extern const char* program_name;  // for messages: the last part of argv[0]
+// The help was asked for (--help, -h): the run that shows it ends with STATUS_DONE.
+extern bool help_asked;
+// The day read_today gave, for the log; false when it was not read (hosted/today.cc).
+bool today_known(Date* date);
+// The line on standard error that says a write to standard output failed.
+void log_stdout_error(int error);
+
+// ---- Supplied by each hosted back end ----
+// Its start (start.cc): the signals, the terminal if there is one, the
+// screen; then the program may start.
+void back_end_start();
+// All of `data` to a file descriptor (1 standard output, 2 standard error),
+// resuming after signals; false when a write fails.
+bool write_all(int fd, const void* data, size_t length);
+// Text to a file descriptor; on the terminal it goes on at the screen's cursor.
+void write_text(int fd, const char* text, size_t length);
+// The errno value of a write to standard output that failed, 0 while none
+// did: the end says so, and the job is not all done.
+extern int stdout_error;
+
+// The screen: whether it is drawn on a terminal (one too small for the
+// screens is none: the run goes on as without one); the last flush, leaving the
+// cursor at the start of a row; and, without a terminal, the screen's text
+// rows kept as plain lines, to be shown if the run fails.
+bool screen_drawn();
+void screen_finish();
+void screen_record();
+const char* screen_transcript(size_t* length);
+// A tall or standard switch the terminal did not make, for the note at the
+// end: the rows asked for, those it had and those it has; asked is 0 when
+// none was refused.
+struct RefusedSwitch {
+    int asked, before, got;
+};
+RefusedSwitch screen_refused_switch();
+// A PC character as the locale's character set writes it, at `out` (8
+// bytes); its length. A glyph the set lacks has an ASCII stand-in.
+int locale_glyph(uint8_t byte, char* out);
+
+// The terminal: whether there is one; its own modes and colours again, safe
+// in a signal handler; why it may not have resized, as far as its
+// surroundings tell.
+bool terminal_present();
+void terminal_restore();
+const char* terminal_refusal_reason();
+
+// The files: why the last file call failed, an errno value, 0 when none
+// did; and the files the program tried to open for reading, in order: each
+// one's name as found, and whether it opened (reason ""), was missing
+// (nullptr), or is there but cannot be used (the reason).
+extern int file_error;
+struct CandidateTried {
+    char name[256];
+    int error;
+    const char* reason;
+};
+const int MAX_CANDIDATES_TRIED = 8;
+extern CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
+extern int candidates_tried_count;
