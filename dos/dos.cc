@@ -24,7 +24,7 @@ int16_t dos_open(const char* name, uint8_t access) {
 
 int16_t file_open_read(char* name) { return dos_open(name, OPEN_READ); }  // ATTRIB +R files too
 
-int16_t file_create(const char* name) {
+int16_t dos_create(const char* name) {
     int16_t ax;
     bool failed;
     // CX=0: an ordinary file.
