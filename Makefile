@@ -210,21 +210,27 @@ $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsi
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc tests/files.cc \
-                         tests/scenarios.cc tests/dosbox_suite.cc)
+                         tests/scenarios.cc tests/floppy.cc tests/dosbox_suite.cc)
+	$(Q)$(host_link)
+# The same scenarios on DOSBox-X, run by Node from the package that tests/package-lock.json pins.
+$(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
+                           tests/files.cc tests/scenarios.cc tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test deps demo dist bench clean install uninstall install-test \
+.PHONY: all dos test unit-test dosbox-test dosbox-x-test deps demo dist bench clean install uninstall install-test \
         pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
            install-deps-test
 dosbox-test: $(HOST)/dosbox_suite dos
+	@echo "== $<" && ./$<
+dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
 
 deps:
@@ -237,7 +243,7 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen

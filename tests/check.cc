@@ -44,6 +44,9 @@ std::string show_value(const std::string& value) {
 // A test binary that runs programs overrides this to run one when asked.
 __attribute__((weak)) int run_program_if_asked(int, char**) { return -1; }
 
+// A runner whose count stands beside another's overrides this to name itself.
+__attribute__((weak)) const char* closing_word() { return nullptr; }
+
 int main(int argc, char** argv) {
     int child = run_program_if_asked(argc, argv);
     if (child >= 0) return child;
@@ -61,6 +64,7 @@ int main(int argc, char** argv) {
             ++(current_failed ? failed : passed);
         }
     }
+    if (const char* word = closing_word()) std::printf("%s: ", word);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;
 }

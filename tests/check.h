@@ -22,6 +22,9 @@ void count_case(bool passed);
 // Called by main first: a binary that runs programs in child processes takes
 // over here when it is the child (tests/harness.cc); otherwise -1.
 int run_program_if_asked(int argc, char** argv);
+// The word before the closing count ("dosbox-x: 5 passed, 0 failed"); none
+// unless a runner defines it.
+const char* closing_word();
 
 #define TEST(name)                                                  \
     static void name();                                             \

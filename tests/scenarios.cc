@@ -75,8 +75,13 @@ const std::vector<Scenario>& scenarios() {
         // A candidate is only read, so one that the sysop protected is still the one.
         {.name = "read-only candidate", .command = "DATEFLIP PRELOG.BBS",
          .files = {read_only(DATED), ANNUAL, GENERAL, OLD_TARGET}, .copied = "09201995.DF"},
+        {.name = "read-only annual file", .command = "DATEFLIP PRELOG.BBS",
+         .files = {read_only(ANNUAL), GENERAL, OLD_TARGET}, .copied = "0920DISP.DF"},
         {.name = "read-only general file", .command = "DATEFLIP PRELOG.BBS", .files = {read_only(GENERAL)},
          .copied = "GENERAL.DF"},
+        {.name = "leap day", .command = "DATEFLIP PRELOG.BBS", .today = {1996, 2, 29},
+         .files = {{"02291996.DF", "leap day"}, {"0229DISP.DF", "every leap day"}, GENERAL},
+         .copied = "02291996.DF"},
         {.name = "Christmas every year", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 25},
          .files = {CHRISTMAS, GENERAL}, .copied = "1225DISP.DF"},
         {.name = "start-up background shows through", .command = "DATEFLIP PRELOG.BBS", .startup = 0x9E,
@@ -94,8 +99,9 @@ const std::vector<Scenario>& scenarios() {
          .copied = "GENERAL.DF"},
         {.name = "tabs between the words", .command = "DATEFLIP \t PRELOG.BBS\t", .files = {GENERAL},
          .copied = "GENERAL.DF"},
+        // DOSBox-X's DOS drops the quotes from the name and replaces PRELOG.BBS.
         {.name = "a backslash before a quote is a quote", .command = "DATEFLIP \\\"PRELOG.BBS\\\"",
-         .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
+         .runs_on = DOS_ONLY, .emulators = IN_DOSBOX, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT open \"PRELOG.BBS\""},
         // A name that does not fit is refused whole: cut short it could name another file.
         {.name = "a name of 80 characters", .command = "DATEFLIP PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
@@ -121,6 +127,17 @@ const std::vector<Scenario>& scenarios() {
          .warning = "WARNING! Could NOT find GENERAL.DF"},
         {.name = "read-only target", .command = "DATEFLIP PRELOG.BBS", .files = {GENERAL, read_only(OLD_TARGET)},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS"},
+        // A hidden or system target stays so, and is marked for the next backup as any
+        // new file is; only DOSBox-X keeps those attributes (its ATTRIB lists them before
+        // and after). The rows that clear the archive bit first pass once the replacement
+        // sets it (issue 15).
+        {.name = "hidden target", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX_X,
+         .files = {GENERAL, OLD_TARGET}, .setup = "ATTRIB +H -A PRELOG.BBS", .copied = "GENERAL.DF"},
+        {.name = "system target", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX_X,
+         .files = {GENERAL, OLD_TARGET}, .setup = "ATTRIB +S -A PRELOG.BBS", .copied = "GENERAL.DF"},
+        {.name = "hidden system target", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .emulators = IN_DOSBOX_X, .files = {GENERAL, OLD_TARGET}, .setup = "ATTRIB +H +S PRELOG.BBS",
+         .copied = "GENERAL.DF"},
         {.name = "target in a missing directory", .command = "DATEFLIP NODIR/PRELOG.BBS", .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open NODIR/PRELOG.BBS"},
         // The copy goes to a new file first: a drive that fills up leaves the old target whole.
@@ -142,8 +159,9 @@ const std::vector<Scenario>& scenarios() {
          .files = {{"GENERAL.DF", bytes(8000, 7)}}, .full_drive = true, .free_pages = 1,
          .drive_d = {{"PRELOG.BBS", std::string(1000, 'o')}}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write D:\\PRELOG.BBS"},
-        // A FAT image says so when it is full, as it always did.
-        {.name = "full floppy", .command = "DATEFLIP A:\\PRELOG.BBS", .runs_on = DOS_ONLY,
+        // A FAT image says so when it is full, as it always did. (DOSBox-X counts 121,344
+        // bytes free on this full floppy, takes the whole copy, and the image holds none of it.)
+        {.name = "full floppy", .command = "DATEFLIP A:\\PRELOG.BBS", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX,
          .files = {{"GENERAL.DF", bytes(3000, 5)}}, .floppy = true, .floppy_data_full = true,
          .drive_a = {OLD_TARGET}, .drive_a_after = {OLD_TARGET}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT write A:\\PRELOG.BBS"},
@@ -160,9 +178,12 @@ const std::vector<Scenario>& scenarios() {
         // and no new file is left behind.
         {.name = "a trailing dot", .command = "DATEFLIP PRELOG.BBS.", .runs_on = DOS_ONLY,
          .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS."},
-        {.name = "a device name with a colon", .command = "DATEFLIP CON:", .runs_on = DOS_ONLY, .files = {GENERAL},
+        // DOSBox-X's DOS makes files named CON: and AB:C of these, as no DOS would.
+        {.name = "a device name with a colon", .command = "DATEFLIP CON:", .runs_on = DOS_ONLY,
+         .emulators = IN_DOSBOX, .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open CON:"},
-        {.name = "a colon past the drive", .command = "DATEFLIP AB:C", .runs_on = DOS_ONLY, .files = {GENERAL},
+        {.name = "a colon past the drive", .command = "DATEFLIP AB:C", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX,
+         .files = {GENERAL},
          .runs = 2, .outcome = O::WARNED, .warning = "WARNING! Could NOT open AB:C"},
         {.name = "a directory as target", .command = "DATEFLIP LOGON", .runs_on = DOS_ONLY, .files = {GENERAL},
          .setup = "MD LOGON", .outcome = O::WARNED, .warning = "WARNING! Could NOT open LOGON"},

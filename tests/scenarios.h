@@ -46,12 +46,17 @@ struct ModeAfter {
 
 // Where a scenario runs: some behaviour shows only on one side.
 enum Runs { BOTH, DOS_ONLY, SIM_ONLY };
+// Which emulators run a row that runs on DOS (tests/dosbox_suite.cc,
+// tests/dosbox_x_suite.cc). DOSBox-X keeps its files in a file system of its
+// own: it runs no row with a full drive D:, which is a host tmpfs.
+enum Emulators : uint8_t { IN_DOSBOX = 1, IN_DOSBOX_X = 2, IN_EVERY_EMULATOR = 3 };
 
 struct Scenario {
     const char* name;
     const char* command;  // as typed; %DIR% stands for the scenario's directory
     uint8_t machines = ON_ALL;
     Runs runs_on = BOTH;
+    uint8_t emulators = IN_EVERY_EMULATOR;
     Start start = Start::STANDARD;
     uint8_t startup = 0x07;  // attribute of the screen before the run
     Date today = {1995, 9, 20};
@@ -71,7 +76,7 @@ struct Scenario {
     std::vector<BoardFile> drive_a = {}, drive_a_after = {};
     // Every file of the board keeps its date and time stamp.
     bool stamps_kept = false;
-    // DOS commands around the run, with %DIR% as in the command (DOSBox only).
+    // DOS commands around the run, with %DIR% as in the command (DOS only).
     const char* setup = nullptr;
     const char* cleanup = nullptr;
     // DOSBox only: the run with no more than this much memory free, LOADFIX
