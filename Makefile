@@ -176,7 +176,10 @@ $(OBJ)/%.o: %.cc
 	$(Q)$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
 host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 
-SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
+# The scenario table, the filter of its rows, the help pages, the dump files
+# and the checks, which every runner of the table links.
+SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc tests/dumps.cc tests/scenario_checks.cc
+SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
          $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
@@ -194,7 +197,7 @@ $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests
 	$(Q)$(host_link)
 # The Linux programs, run as cron and a terminal would run them; the
 # scenarios' texts and fixtures are the expectations.
-UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc tests/unix_run.cc \
+UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc $(SCENARIOS) tests/unix_run.cc \
                pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
@@ -210,11 +213,11 @@ $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsi
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc tests/files.cc \
-                         tests/scenarios.cc tests/floppy.cc tests/dosbox_suite.cc)
+                         $(SCENARIOS) tests/floppy.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
 # The same scenarios on DOSBox-X, run by Node from the package that tests/package-lock.json pins.
 $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
-                           tests/files.cc tests/scenarios.cc tests/floppy.cc tests/dosbox_x_suite.cc)
+                           tests/files.cc $(SCENARIOS) tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
