@@ -184,7 +184,7 @@ SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(S
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
          $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
 
-$(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
+$(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
                           $(PCSIM) $(UNIX_FILES) \
