@@ -174,13 +174,8 @@ static void prepare(Session& session, const std::string& scratch) {
 }
 
 static void start(Session& session) {
-    std::fflush(stdout);
-    session.pid = fork();
+    session.pid = fork_logged(session.root + "/dosbox.log");
     if (session.pid != 0) return;
-    std::string log = session.root + "/dosbox.log";
-    freopen(log.c_str(), "w", stdout);
-    freopen(log.c_str(), "a", stderr);
-    freopen("/dev/null", "r", stdin);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("HOME", (session.root + "/home").c_str(), 1);

@@ -144,13 +144,8 @@ static void prepare(Session& session, size_t first) {
 }
 
 static void start(Session& session) {
-    std::fflush(stdout);
-    session.pid = fork();
+    session.pid = fork_logged(session.root + "/node.log");
     if (session.pid != 0) return;
-    std::string log = session.root + "/node.log";
-    freopen(log.c_str(), "w", stdout);
-    freopen(log.c_str(), "a", stderr);
-    freopen("/dev/null", "r", stdin);
     std::string script = session_script();
     execlp("node", "node", script.c_str(), session.root.c_str(), static_cast<char*>(nullptr));
     std::printf("node could not be started (scripts/install-deps installs it)\n");
