@@ -5,6 +5,7 @@
 const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {
+    if (list_requested()) show_calendar();
     if (count != 1) show_help_pages();
 
     // A name longer than the file calls take is refused whole: cut short it could name another file.

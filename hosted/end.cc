@@ -9,6 +9,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "../platform/calendar.h"
 #include "hosted.h"
 
 // 0 everything done; 1 a warning: not replaced, or done with something
@@ -165,6 +166,16 @@ static void log_warning() {
     put(")");
     end_line();
 }
+
+void log_note(const char* text, const char* name, const char* rest) {
+    start_line();
+    put(text);
+    put_name(name);
+    put(rest);
+    end_line();
+}
+
+const char* file_failure() { return strerror(file_error); }
 
 void log_stdout_error(int error) {
     start_line();
