@@ -177,7 +177,7 @@ host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
+         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -198,7 +198,9 @@ $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_file
 	$(Q)$(host_link)
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
-run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
+$(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
+	$(Q)$(host_link)
+run-test_unix_files run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
 # A screen painted the same way on the terminal and on the simulated PC. The
 # console's unpacker wants a pair table, which a program's packed texts define.
 PAIR_TABLE := $(GEN)/rowsy_texts.cc

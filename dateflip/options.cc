@@ -60,8 +60,10 @@ static bool set_days(const char* text) {
     return *text && days > 0;
 }
 
-// The calendar names no target: it writes nothing.
-static const char* operands_wrong(int operands) {
+// The calendar names no target: it writes nothing. The help asked for comes first.
+static const char* operands_wrong(int operands, bool help) {
+    if (help) listing = false;
+    if (help) return nullptr;
     if (listing && operands) return "--list takes no FILE: it writes nothing";
     if (days_given && !listing) return "--days goes with --list";
     return nullptr;

@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
     int count = argc > 0 ? argc - 1 : 0;
     char** arguments = argv + (argc > 0);
     if (program_options.read) count = read_options(count, arguments);
-    const char* wrong = program_options.operands_wrong && !help_asked ? program_options.operands_wrong(count) : nullptr;
+    const char* wrong = program_options.operands_wrong ? program_options.operands_wrong(count, help_asked) : nullptr;
     if (wrong) usage_error("%s", wrong);
     else read_alone(count, arguments);
     back_end_start();
