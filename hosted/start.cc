@@ -104,9 +104,9 @@ int main(int argc, char** argv) {
     int count = argc > 0 ? argc - 1 : 0;
     char** arguments = argv + (argc > 0);
     if (program_options.read) count = read_options(count, arguments);
+    else read_alone(count, arguments);
     const char* wrong = program_options.operands_wrong ? program_options.operands_wrong(count, help_asked) : nullptr;
     if (wrong) usage_error("%s", wrong);
-    else read_alone(count, arguments);
     back_end_start();
     // Help asked for shows the help pages, whatever else was named.
     program_start(help_asked && program_options.read ? 0 : count, arguments);

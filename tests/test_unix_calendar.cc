@@ -166,13 +166,12 @@ TEST(each_day_of_a_century_has_its_weekday) {
 
 TEST(a_listing_changes_nothing_in_the_directory) {
     // In name order, as board_files gives them back.
-    std::vector<BoardFile> board = {{"1225DISP.DF", "christmas"}, {"12242026.DF", "eve"}, {"GENERAL.DF", "general"},
+    std::vector<BoardFile> board = {{"12242026.DF", "eve"}, {"1225DISP.DF", "christmas"}, {"GENERAL.DF", "general"},
                                     {"PRELOG.BBS", "the old logon screen"}, {"XMAS.DF", "xmas"},
                                     {"general.df", "other"}};
     std::string dir = make_board(board);
     struct stat before, after;
     CHECK_EQ(0, stat(dir.c_str(), &before));
-    sleep(0);
     for (const std::vector<std::string>& arguments :
          std::vector<std::vector<std::string>>{{"--list", "--date", "2026-12-20"}, {"--list", "--days", "40000"},
                                                {"--list", "PRELOG.BBS"}, {"--list", "--", "PRELOG.BBS"}}) {
