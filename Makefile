@@ -295,6 +295,7 @@ pictures-test: dos $(PROGRAMS)
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
 	@bash scripts/copy-bench build/host/dateflip
+	@bash scripts/list-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
 PREFIX ?= /usr/local

@@ -131,8 +131,9 @@ static bool picked_some_day(uint16_t entry, Date first_day) {
 }
 
 void show_calendar() {
-    if (!snapshot_read()) {
-        log_note("the display files could not be read (", "", file_failure());
+    // Half a listing would call a file never picked that only went unread.
+    if (const char* failure = snapshot_read()) {
+        log_note("the display files could not be listed: ", "", failure);
         end_program(STATUS_FAILED);
     }
     Date first_day = read_today(), day = first_day;

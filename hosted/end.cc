@@ -175,8 +175,6 @@ void log_note(const char* text, const char* name, const char* rest) {
     end_line();
 }
 
-const char* file_failure() { return strerror(file_error); }
-
 void log_stdout_error(int error) {
     start_line();
     put("standard output: ");

@@ -9,9 +9,9 @@
 const uint16_t MAX_DISPLAY_FILES = 16384;
 
 // Reads the current directory's names that end in ".DF" (in any case), and
-// for each whether a run could open it; false, with the reason for the log,
-// when the directory cannot be read or holds more than the listing keeps.
-bool snapshot_read();
+// for each whether a run could open it; nullptr, or why the directory could
+// not be read whole, for the log.
+const char* snapshot_read();
 uint16_t snapshot_count();
 const char* snapshot_name(uint16_t index);
 // Why a run would pass the file over (unreadable, not a regular file), or
@@ -25,5 +25,3 @@ int16_t snapshot_find(const char* name);
 // A line on standard error, as the log's lines are: the program's name, then
 // `text`, `name` (a control byte as its glyph) and `rest`.
 void log_note(const char* text, const char* name, const char* rest);
-// The reason the last file call failed, for the log.
-const char* file_failure();

@@ -136,6 +136,24 @@ TEST(a_file_a_run_would_pass_over_is_listed_on_no_day) {
     CHECK_EQ(1, run.status);
 }
 
+TEST(a_directory_that_cannot_be_listed_whole_lists_nothing) {
+    // Half a listing would call files never picked that were only not read.
+    std::string dir = board_of({"GENERAL.DF", "1225DISP.DF"});
+    CHECK_EQ(0, chmod(dir.c_str(), 0311));  // entered, not read
+    ProgramRun run = list(dir, {"--date", "2026-12-20"}, true);
+    CHECK_EQ(1, run.status);
+    CHECK_EQ("", run.out);
+    CHECK_EQ("dateflip: the display files could not be listed: Permission denied\n", run.err);
+    CHECK_EQ(0, chmod(dir.c_str(), 0777));
+
+    // More display files than a listing keeps.
+    for (int i = 0; i <= 16384; ++i) write_file(dir + "/X" + std::to_string(i) + ".DF", "");
+    run = list(dir, {"--date", "2026-12-20"});
+    CHECK_EQ(1, run.status);
+    CHECK_EQ("", run.out);
+    CHECK_EQ("dateflip: the display files could not be listed: more display files than a listing keeps\n", run.err);
+}
+
 TEST(each_day_of_a_century_has_its_weekday) {
     // The first of every month for a century (36,600 days end in March 2100),
     // each weekday as the C library gives it.

@@ -125,15 +125,13 @@ static int snapshot_order(const void* a, const void* b) {
     return folded ? folded : std::strcmp(x, y);
 }
 
-bool snapshot_read() {
+const char* snapshot_read() {
     snapshot_size = 0;
     DIR* dir = opendir(".");
-    if (!dir) {
-        file_error = errno;
-        return false;
-    }
+    if (!dir) return strerror(errno);
     size_t used = 0;
     bool full = false;
+    errno = 0;
     while (dirent* entry = readdir(dir)) {
         size_t length = std::strlen(entry->d_name);
         if (length < 3 || strcasecmp(entry->d_name + length - 3, ".DF") != 0) continue;
@@ -150,14 +148,14 @@ bool snapshot_read() {
         if (fd >= 0) close(fd);
         // Gone since the listing: a run would not find it either.
         snapshot[snapshot_size++] = SnapshotEntry{name, fd >= 0 ? nullptr : reason ? reason : strerror(error)};
+        errno = 0;
     }
+    int error = errno;
     closedir(dir);
-    if (full) {
-        file_error = ENOMEM;
-        return false;
-    }
+    if (error) return strerror(error);
+    if (full) return "more display files than a listing keeps";
     qsort(snapshot, size_t(snapshot_size), sizeof snapshot[0], snapshot_order);
-    return true;
+    return nullptr;
 }
 
 uint16_t snapshot_count() { return uint16_t(snapshot_size); }
