@@ -28,11 +28,10 @@ static char* put_month_day(char* out, Date today) {
     return put_two_digits(put_two_digits(out, today.month), today.day);
 }
 
-void compose_date_names() { compose_candidate_names(read_today()); }
-
-void compose_candidate_names(Date today) {
+void compose_date_names() {
     // The fallback never changes; it is filled here rather than carried in the image.
     append(candidate_names[2], "GENERAL.DF");
+    Date today = read_today();
     append(put_decimal(put_month_day(candidate_names[0], today), today.year), ".DF");
     append(put_month_day(candidate_names[1], today), "DISP.DF");
 }

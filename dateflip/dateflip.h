@@ -26,8 +26,6 @@ extern const uint8_t DATEFLIP_PACKED_COMPLETE[], DATEFLIP_PACKED_WARNING[];
 // (dateflip/options.cc): name what would be copied and change nothing.
 bool dry_run_requested();
 void compose_date_names();
-// The candidates for `day`, in candidate_names: what compose_date_names does for today.
-void compose_candidate_names(Date day);
 // A calendar of the display files, asked for by an option where the system
 // has options (dateflip/list.cc): which file each coming day gets, and the
 // files no day picks; nothing is written.

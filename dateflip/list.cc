@@ -2,8 +2,16 @@
 // coming day, chosen by a run's own candidates and rules over the directory
 // read once; then, on the log, the files that no day will pick, and why.
 #include "../platform/calendar.h"
+#include "../platform/options.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
+
+// The candidates for `day`, in candidate_names: the run's own composition,
+// for a day taken as today, as --date takes it.
+static void compose_candidate_names(Date day) {
+    take_today(day);
+    compose_date_names();
+}
 
 // One line of standard output, written at once.
 static char line[512];
@@ -89,15 +97,23 @@ static bool read_digits(const char* text, uint8_t count, uint32_t* value) {
 
 static const char NEITHER_FORM[] = "the name is neither MMDDYYYY.DF nor MMDDDISP.DF";
 
-// Whether some day picks the display file `entry`; when none does, why, in `line`.
+// Never picked, for the reason `why`.
+static bool never(const char* why) {
+    put(why);
+    return false;
+}
+
+// Whether some day picks the display file `entry`; when none does, why, in
+// `line`. The candidates' names are composed over again meanwhile.
 static bool picked_some_day(uint16_t entry, Date first_day) {
     const char* name = snapshot_name(entry);
     line_length = 0;
     put(" is never picked: ");
-    if (const char* reason = snapshot_unusable(entry)) return put(reason), false;
+    if (const char* reason = snapshot_unusable(entry)) return never(reason);
     int16_t in_place;
-    if (same_but_case(name, "GENERAL.DF")) {
-        in_place = snapshot_find("GENERAL.DF");
+    const char* general = candidate_names[CANDIDATE_COUNT - 1];  // the same every day
+    if (same_but_case(name, general)) {
+        in_place = snapshot_find(general);
     } else {
         // MMDD, then DISP.DF or a year and .DF: the day it names, composed again
         // as a run composes it, so that only a name a run tries counts.
@@ -106,11 +122,11 @@ static bool picked_some_day(uint16_t entry, Date first_day) {
         while (name[length] && length < 13) ++length;
         bool annual = length == 11 && same_but_case(name + 4, "DISP.DF");
         bool dated = !annual && length >= 8 && length <= 12 && read_digits(name + 4, uint8_t(length - 7), &year);
-        if ((!annual && !dated) || !read_digits(name, 4, &month_day) || year > 0xFFFF) return put(NEITHER_FORM), false;
+        if ((!annual && !dated) || !read_digits(name, 4, &month_day) || year > 0xFFFF) return never(NEITHER_FORM);
         Date day{uint16_t(year), uint8_t(month_day / 100), uint8_t(month_day % 100)};
         compose_candidate_names(day);
         const char* composed = candidate_names[annual ? 1 : 0];
-        if (!same_but_case(name, composed)) return put(NEITHER_FORM), false;
+        if (!same_but_case(name, composed)) return never(NEITHER_FORM);
         if (!day_exists(day) || (dated && before(day, first_day))) {
             put_number(day.month, 2);
             put("/");
