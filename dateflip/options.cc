@@ -62,8 +62,10 @@ static bool set_days(const char* text) {
 
 // The calendar names no target: it writes nothing. The help asked for comes first.
 static const char* operands_wrong(int operands, bool help) {
-    if (help) listing = false;
-    if (help) return nullptr;
+    if (help) {
+        listing = false;
+        return nullptr;
+    }
     if (listing && operands) return "--list takes no FILE: it writes nothing";
     if (days_given && !listing) return "--days goes with --list";
     return nullptr;

@@ -116,8 +116,8 @@ struct SnapshotEntry {
 static SnapshotEntry snapshot[MAX_SNAPSHOT];
 static int snapshot_size;
 
-// The order the case rule reads in: names equal but for case together, each
-// group in byte order, so that a group's first is the one a run picks.
+// Names equal but for case together, for the search; within a group in
+// byte order, so that the warnings come in the same order every time.
 static int snapshot_order(const void* a, const void* b) {
     const char* x = static_cast<const SnapshotEntry*>(a)->name;
     const char* y = static_cast<const SnapshotEntry*>(b)->name;
