@@ -26,8 +26,8 @@ START := console/start.cc
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
 # Each program's options, for the hosted start-up; DOS, and the simulated PC
-# that runs the programs as DOS does, read none.
-DATEFLIP_OPTIONS := dateflip/options.cc
+# that runs the programs as DOS does, read none. DATEFLIP's calendar (--list) is one of its options.
+DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
@@ -182,7 +182,7 @@ SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc 
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
+         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -203,7 +203,9 @@ $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_file
 	$(Q)$(host_link)
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
-run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
+$(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
+	$(Q)$(host_link)
+run-test_unix_files run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
 # A screen painted the same way on the terminal and on the simulated PC.
 $(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(host_link)
@@ -295,6 +297,7 @@ pictures-test: dos $(PROGRAMS)
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
 	@bash scripts/copy-bench build/host/dateflip
+	@bash scripts/list-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
 PREFIX ?= /usr/local

@@ -2,6 +2,8 @@
 #pragma once
 #include <stdint.h>
 
+#include "../platform/platform.h"
+
 const uint16_t COPY_BLOCK_SIZE = 4096;
 
 // Room for either date name: month and day of two digits each (four from
@@ -21,6 +23,17 @@ extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
 // (dateflip/options.cc): name what would be copied and change nothing.
 bool dry_run_requested();
 void compose_date_names();
+// A calendar of the display files, asked for by an option where the system
+// has options (dateflip/list.cc): which file each coming day gets, and the
+// files no day picks; nothing is written.
+bool list_requested();
+// The days the calendar covers, from the day it starts (--days): at most
+// MAX_LIST_DAYS, somewhat over a century.
+extern uint32_t list_days;
+const uint32_t MAX_LIST_DAYS = 40000;
+[[noreturn]] void show_calendar();
+// Whether `day` is on the calendar: a month of 1 to 12 and a day it has.
+bool day_exists(Date day);
 void replace_target();
 [[noreturn]] void show_help_pages();
 [[noreturn]] void show_closing_hint();

@@ -3,3 +3,5 @@
 #include "dateflip.h"
 
 bool dry_run_requested() { return false; }
+bool list_requested() { return false; }
+void show_calendar() { end_program(STATUS_USAGE); }

@@ -12,6 +12,12 @@ static bool set_dry_run(const char*) { return dry_run = true; }
 
 static bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
 
+bool day_exists(Date day) {
+    static const uint8_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day.month < 1 || day.month > 12 || day.day < 1) return false;
+    return day.day <= days[day.month - 1] + (day.month == 2 && leap_year(day.year));
+}
+
 // YYYY-MM-DD, a day that exists.
 static bool set_date(const char* text) {
     int value[3] = {0, 0, 0};
@@ -26,18 +32,51 @@ static bool set_date(const char* text) {
         }
     }
     if (text[10]) return false;
-    int year = value[0], month = value[1], day = value[2];
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1) return false;
-    if (day > days[month - 1] + (month == 2 && leap_year(year))) return false;
-    take_today(Date{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)});
+    if (value[0] < 1 || value[1] > 12 || value[2] > 31) return false;
+    Date day{static_cast<uint16_t>(value[0]), static_cast<uint8_t>(value[1]), static_cast<uint8_t>(value[2])};
+    if (!day_exists(day)) return false;
+    take_today(day);
     return true;
+}
+
+static bool listing;
+static bool days_given;
+uint32_t list_days = 366;
+
+bool list_requested() { return listing; }
+
+static bool set_list(const char*) { return listing = true; }
+
+// 1 to MAX_LIST_DAYS, in decimal.
+static bool set_days(const char* text) {
+    uint32_t days = 0;
+    for (const char* p = text; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+        days = days * 10 + uint32_t(*p - '0');
+        if (days > MAX_LIST_DAYS) return false;
+    }
+    list_days = days;
+    days_given = true;
+    return *text && days > 0;
+}
+
+// The calendar names no target: it writes nothing. The help asked for comes first.
+static const char* operands_wrong(int operands, bool help) {
+    if (help) {
+        listing = false;
+        return nullptr;
+    }
+    if (listing && operands) return "--list takes no FILE: it writes nothing";
+    if (days_given && !listing) return "--days goes with --list";
+    return nullptr;
 }
 
 static const ProgramOption OPTIONS[] = {
     {"-n", "--dry-run", nullptr, nullptr, set_dry_run},
     {nullptr, "--date", "YYYY-MM-DD", "a date", set_date},
+    {nullptr, "--list", nullptr, nullptr, set_list},
+    {nullptr, "--days", "N", "a number of days", set_days},
 };
-const ProgramOptions program_options = {true, "FILE", OPTIONS, sizeof OPTIONS / sizeof OPTIONS[0]};
+const ProgramOptions program_options = {true, "FILE", OPTIONS, sizeof OPTIONS / sizeof OPTIONS[0], operands_wrong};
 
 const char* const program_version = dateflip_texts::TITLE;

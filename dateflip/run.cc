@@ -7,7 +7,11 @@
 const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {
-    if (count != 1) show_help_pages();
+    // No target: the calendar where it was asked for (it takes none), else the help.
+    if (count != 1) {
+        if (list_requested()) show_calendar();
+        show_help_pages();
+    }
 
     // A name longer than the file calls take is refused whole: cut short it could name another file.
     target_name = arguments[0];

@@ -9,6 +9,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "../platform/calendar.h"
 #include "hosted.h"
 
 // 0 everything done; 1 a warning: not replaced, or done with something
@@ -163,6 +164,14 @@ static void log_warning() {
         }
     }
     put(")");
+    end_line();
+}
+
+void log_note(const char* text, const char* name, const char* rest) {
+    start_line();
+    put(text);
+    put_name(name);
+    put(rest);
     end_line();
 }
 

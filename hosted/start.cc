@@ -105,6 +105,8 @@ int main(int argc, char** argv) {
     char** arguments = argv + (argc > 0);
     if (program_options.read) count = read_options(count, arguments);
     else read_alone(count, arguments);
+    const char* wrong = program_options.operands_wrong ? program_options.operands_wrong(count, help_asked) : nullptr;
+    if (wrong) usage_error("%s", wrong);
     back_end_start();
     // Help asked for shows the help pages, whatever else was named.
     program_start(help_asked && program_options.read ? 0 : count, arguments);

@@ -26,6 +26,11 @@ struct ProgramOptions {
     const char* operands;  // as the usage line names them: "FILE"
     const ProgramOption* list;
     uint8_t count;
+    // Where the options change what operands the program takes: called once
+    // they are read, with whether the help was asked for (it then comes
+    // first); a text for the usage error when `operands` is not a count they
+    // allow, else nullptr.
+    const char* (*operands_wrong)(int operands, bool help);
 };
 extern const ProgramOptions program_options;
 

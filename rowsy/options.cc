@@ -3,6 +3,6 @@
 #include "../platform/options.h"
 #include "texts.h"
 
-const ProgramOptions program_options = {false, nullptr, nullptr, 0};
+const ProgramOptions program_options = {false, nullptr, nullptr, 0, nullptr};
 
 const char* const program_version = rowsy_texts::TITLE;

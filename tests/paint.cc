@@ -31,5 +31,5 @@ int program_main(int, char**) {
 }
 
 // On the terminal: no options, and a version for a start-up that is asked for it.
-const ProgramOptions program_options = {false, nullptr, nullptr, 0};
+const ProgramOptions program_options = {false, nullptr, nullptr, 0, nullptr};
 const char* const program_version = "paint";

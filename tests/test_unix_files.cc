@@ -29,7 +29,7 @@ static std::string lines(const std::vector<std::string>& rows) {
 }
 static const std::string HELP_PAGES = lines(DATEFLIP_PAGE_1) + lines(DATEFLIP_PAGE_2);
 static const std::string USAGE_LINES =
-    "usage: dateflip [-n] [--date YYYY-MM-DD] [--] FILE\n"
+    "usage: dateflip [-n] [--date YYYY-MM-DD] [--list] [--days N] [--] FILE\n"
     "       dateflip --help | --version\n";
 
 static const BoardFile LOWER_DATED{"09201995.df", "dated, lower case"}, LOWER_GENERAL{"general.df", "lower general"};

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "../platform/calendar.h"
 #include "../platform/platform.h"
 #include "unix.h"
 
@@ -34,6 +35,13 @@ static int16_t failed(int error) {
     return -1;
 }
 
+// The case rule: of the names that match `name` but for case, the first in
+// byte order; `entry` is kept over `best` ("" while none) when it comes first.
+static bool better_case_match(const char* entry, const char* name, const char* best) {
+    return strcasecmp(entry, name) == 0 && std::strlen(entry) == std::strlen(name) &&
+           (!best[0] || std::strcmp(entry, best) < 0);
+}
+
 // Of the names in the current directory that match `name` but for case, the
 // first in byte order, written over it.
 static bool find_any_case(char* name) {
@@ -42,10 +50,9 @@ static bool find_any_case(char* name) {
     if (!dir) return false;
     char best[NAME_MAX + 1] = "";
     while (dirent* entry = readdir(dir))
-        if (strcasecmp(entry->d_name, name) == 0 && (!best[0] || std::strcmp(entry->d_name, best) < 0))
-            std::snprintf(best, sizeof best, "%s", entry->d_name);
+        if (better_case_match(entry->d_name, name, best)) std::snprintf(best, sizeof best, "%s", entry->d_name);
     closedir(dir);
-    if (!best[0] || std::strlen(best) != std::strlen(name)) return false;
+    if (!best[0]) return false;
     std::memcpy(name, best, std::strlen(best));
     return true;
 }
@@ -58,26 +65,123 @@ static void note_candidate(const char* name, int error, const char* reason) {
     c.reason = reason;
 }
 
-int16_t file_open_read(char* name) {
+// The usable-file rule: a name that opens for reading and is a regular
+// file. Its descriptor, or -1 with the reason (nullptr: missing) in `reason`.
+static int open_usable(const char* name, int* error, const char** reason) {
     // Without waiting: a pipe or a device opens at once, and is then refused.
     int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && find_any_case(name)) fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        int error = errno;
+        *error = errno;
         struct stat st;
         // Missing, or there and not to be read (a mode, an owner, a link to nothing).
-        bool there = error != ENOENT || lstat(name, &st) == 0;
-        note_candidate(name, there ? error : 0, there ? strerror(error) : nullptr);
-        return failed(error);
+        bool there = *error != ENOENT || lstat(name, &st) == 0;
+        *reason = there ? strerror(*error) : nullptr;
+        return -1;
     }
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         close(fd);
-        note_candidate(name, EINVAL, S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file");
-        return failed(EINVAL);
+        *error = EINVAL;
+        *reason = S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file";
+        return -1;
+    }
+    *error = 0;
+    *reason = "";
+    return fd;
+}
+
+int16_t file_open_read(char* name) {
+    int error;
+    const char* reason;
+    int fd = open_usable(name, &error, &reason);
+    if (fd < 0 && error == ENOENT && find_any_case(name)) fd = open_usable(name, &error, &reason);
+    if (fd < 0) {
+        note_candidate(name, reason ? error : 0, reason);
+        return failed(error);
     }
     note_candidate(name, 0, "");
     return handle_of(fd);
+}
+
+// ---- The display files, read once for a calendar ----
+
+// Names ending in ".DF" in any case: only those can be a candidate.
+static const int MAX_SNAPSHOT = MAX_DISPLAY_FILES;
+static const size_t SNAPSHOT_POOL = size_t(MAX_SNAPSHOT) * 24;
+static char snapshot_pool[SNAPSHOT_POOL];
+struct SnapshotEntry {
+    const char* name;
+    const char* unusable;  // nullptr: it opens
+};
+static SnapshotEntry snapshot[MAX_SNAPSHOT];
+static int snapshot_size;
+
+// Names equal but for case together, for the search; within a group in
+// byte order, so that the warnings come in the same order every time.
+static int snapshot_order(const void* a, const void* b) {
+    const char* x = static_cast<const SnapshotEntry*>(a)->name;
+    const char* y = static_cast<const SnapshotEntry*>(b)->name;
+    int folded = strcasecmp(x, y);
+    return folded ? folded : std::strcmp(x, y);
+}
+
+const char* snapshot_read() {
+    snapshot_size = 0;
+    DIR* dir = opendir(".");
+    if (!dir) return strerror(errno);
+    size_t used = 0;
+    bool full = false;
+    errno = 0;
+    while (dirent* entry = readdir(dir)) {
+        size_t length = std::strlen(entry->d_name);
+        if (length < 3 || strcasecmp(entry->d_name + length - 3, ".DF") != 0) continue;
+        if (snapshot_size == MAX_SNAPSHOT || used + length + 1 > SNAPSHOT_POOL) {
+            full = true;
+            break;
+        }
+        char* name = snapshot_pool + used;
+        std::memcpy(name, entry->d_name, length + 1);
+        used += length + 1;
+        int error;
+        const char* reason;
+        int fd = open_usable(name, &error, &reason);
+        if (fd >= 0) close(fd);
+        // Gone since the listing: a run would not find it either.
+        snapshot[snapshot_size++] = SnapshotEntry{name, fd >= 0 ? nullptr : reason ? reason : strerror(error)};
+        errno = 0;
+    }
+    int error = errno;
+    closedir(dir);
+    if (error) return strerror(error);
+    if (full) return "more display files than a listing keeps";
+    qsort(snapshot, size_t(snapshot_size), sizeof snapshot[0], snapshot_order);
+    return nullptr;
+}
+
+uint16_t snapshot_count() { return uint16_t(snapshot_size); }
+const char* snapshot_name(uint16_t index) { return snapshot[index].name; }
+const char* snapshot_unusable(uint16_t index) { return snapshot[index].unusable; }
+
+int16_t snapshot_find(const char* name) {
+    // The first of the names equal to `name` but for case.
+    int low = 0, high = snapshot_size;
+    while (low < high) {
+        int middle = (low + high) / 2;
+        if (strcasecmp(snapshot[middle].name, name) < 0) low = middle + 1;
+        else high = middle;
+    }
+    if (low == snapshot_size || strcasecmp(snapshot[low].name, name) != 0) return -1;
+    // The name itself where it is there, as open() finds it; else the case rule's pick.
+    char best[NAME_MAX + 1] = "";
+    int found = -1;
+    for (int i = low; i < snapshot_size && strcasecmp(snapshot[i].name, name) == 0; ++i) {
+        if (std::strcmp(snapshot[i].name, name) == 0) return int16_t(i);
+        if (better_case_match(snapshot[i].name, name, best)) {
+            std::snprintf(best, sizeof best, "%s", snapshot[i].name);
+            found = i;
+        }
+    }
+    return int16_t(found);
 }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
