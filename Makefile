@@ -39,6 +39,7 @@ PC_TEXT := platform/pc_text.cc
 HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+                 unix/console_font.cc unix/font_rows.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
@@ -177,7 +178,7 @@ host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
+         $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux $(HOST)/test_unix_font
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -187,6 +188,8 @@ $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DAT
 	$(Q)$(host_link)
 $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
                        $(SIM_RUNNER) tests/test_rowsy.cc)
+	$(Q)$(host_link)
+$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc tests/check.cc tests/test_unix_font.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
 	$(Q)$(host_link)

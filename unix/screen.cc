@@ -50,11 +50,18 @@ void screen_start() {
 static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal_rows, got}; }
 
 // A terminal shows the tall mode when it has 50 rows or more, the standard
-// one with anything less: what it has after the request decides.
+// one with anything less: what it has after the request decides. A Linux
+// console is switched by its font instead, and has what its driver then
+// gives (a framebuffer's height in pixels over 8 rows, tall too).
 void video_load_8x8_font() {
     if (sim_rows(sim) < LARGEST_ROWS) {
-        int rows = terminal_present() ? terminal_request_rows(LARGEST_ROWS) : 0;
-        if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, rows);
+        int tty = terminal_descriptor();
+        if (console_present(tty)) {
+            if (!console_load_tall_font(tty)) return refuse(LARGEST_ROWS, terminal_rows);
+        } else {
+            int rows = terminal_present() ? terminal_request_rows(LARGEST_ROWS) : 0;
+            if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, rows);
+        }
         terminal_size(&terminal_rows, &terminal_columns);
     }
     sim_load_font(sim, 8);
@@ -62,8 +69,15 @@ void video_load_8x8_font() {
 
 void video_set_mode(uint8_t mode) {
     if (sim_rows(sim) >= LARGEST_ROWS) {
-        int rows = terminal_present() ? terminal_request_rows(STANDARD_ROWS) : 0;
-        if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, rows);
+        int tty = terminal_descriptor();
+        if (console_present(tty)) {
+            if (!console_load_standard_font(tty)) return refuse(STANDARD_ROWS, terminal_rows);
+            // The driver kept what rows of the old picture it could: nothing shown is known.
+            mirror_forget_shown();
+        } else {
+            int rows = terminal_present() ? terminal_request_rows(STANDARD_ROWS) : 0;
+            if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, rows);
+        }
         terminal_size(&terminal_rows, &terminal_columns);
     }
     // A mode set clears the screen and puts the cursor home, on the terminal too.
