@@ -220,13 +220,26 @@ $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_
 $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
                            tests/files.cc tests/scenarios.cc tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
+# ROWSY on a Linux text console: qemu boots Debian's kernel with the test
+# program as init and a static rowsy beside it (scripts/console-test).
+CONSOLE_TEST := build/console
+$(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+$(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -std=c++20 $(WARNINGS) -O1 -static $(filter %.cc,$^) -o $@
+console-test: $(CONSOLE_TEST)/init $(CONSOLE_TEST)/rowsy
+	@echo "== console-test" && sh scripts/console-test $(CONSOLE_TEST)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST)/init $(CONSOLE_TEST)/rowsy $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test dosbox-x-test deps demo dist bench clean install uninstall install-test \
+.PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test deps demo dist bench clean install uninstall install-test \
         pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
@@ -247,7 +260,7 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen

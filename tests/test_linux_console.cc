@@ -1,0 +1,225 @@
+// ROWSY on a real Linux text console: this program is init in a small
+// initramfs that qemu boots (scripts/console-test), on vgacon's VGA text
+// mode. It runs /bin/rowsy on tty1 and reads the screen back from
+// /dev/vcsa1 (every cell and attribute), the size with TIOCGWINSZ and the
+// font with KDFONTOP; the count goes to the serial port.
+#include <fcntl.h>
+#include <linux/kd.h>
+#include <linux/reboot.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/reboot.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "check.h"
+
+const char* closing_word() { return "console"; }
+
+static int tty = -1;
+
+static void power_off() {
+    fflush(stdout);
+    sync();
+    reboot(LINUX_REBOOT_CMD_POWER_OFF);
+}
+
+// Before the cases: the devices, the report on the serial port, and tty1
+// as the controlling terminal, as a getty would leave it.
+int run_program_if_asked(int, char**) {
+    mount("devtmpfs", "/dev", "devtmpfs", 0, nullptr);
+    mount("proc", "/proc", "proc", 0, nullptr);
+    int serial = open("/dev/ttyS0", O_WRONLY | O_NOCTTY);
+    dup2(serial, 1);
+    dup2(serial, 2);
+    setvbuf(stdout, nullptr, _IOLBF, 0);
+    atexit(power_off);
+    setsid();
+    tty = open("/dev/tty1", O_RDWR);
+    if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) printf("no tty1 to run on\n");
+    setenv("TERM", "linux", 1);
+    setenv("PATH", "/bin", 1);
+    return -1;
+}
+
+struct Screen {
+    int rows = 0, columns = 0, cursor_row = -1, cursor_column = -1;
+    std::vector<uint8_t> cells;  // character, attribute
+    uint8_t character(int r, int c) const { return cells[size_t(r * columns + c) * 2]; }
+    uint8_t attribute(int r, int c) const { return cells[size_t(r * columns + c) * 2 + 1]; }
+    std::string row_text(int r) const {
+        std::string s;
+        for (int c = 0; c < columns; ++c) s += char(character(r, c));
+        return s;
+    }
+};
+
+static Screen read_screen() {
+    Screen s;
+    int fd = open("/dev/vcsa1", O_RDONLY);
+    uint8_t head[4] = {};
+    if (fd < 0 || read(fd, head, 4) != 4) return s;
+    s.rows = head[0];
+    s.columns = head[1];
+    s.cursor_column = head[2];
+    s.cursor_row = head[3];
+    s.cells.resize(size_t(s.rows * s.columns) * 2);
+    if (read(fd, s.cells.data(), s.cells.size()) != ssize_t(s.cells.size())) s.cells.clear();
+    close(fd);
+    return s;
+}
+
+static int size_rows() {
+    struct winsize w = {};
+    ioctl(tty, TIOCGWINSZ, &w);
+    return w.ws_row;
+}
+
+struct Font {
+    int height = 0, width = 0, count = 0;
+    std::vector<uint8_t> data;  // 32 rows a glyph
+};
+
+static Font read_font() {
+    static uint8_t buffer[512 * 32 * 4];
+    struct console_font_op op = {};
+    op.op = KD_FONT_OP_GET;
+    op.width = 32;
+    op.height = 32;
+    op.charcount = 512;
+    op.data = buffer;
+    Font f;
+    if (ioctl(tty, KDFONTOP, &op) != 0) return f;
+    f.height = int(op.height);
+    f.width = int(op.width);
+    f.count = int(op.charcount);
+    f.data.assign(buffer, buffer + f.count * 32 * ((f.width + 7) / 8));
+    return f;
+}
+
+struct Run {
+    int status = -1;
+    std::string errors;
+};
+
+// rowsy with these arguments, on tty1 in our foreground, its standard error kept.
+static Run run_rowsy(std::vector<const char*> arguments) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return {};
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(tty, 0);
+        dup2(tty, 1);
+        dup2(pipe_ends[1], 2);
+        close(pipe_ends[0]);
+        arguments.insert(arguments.begin(), "rowsy");
+        arguments.push_back(nullptr);
+        execv("/bin/rowsy", const_cast<char**>(arguments.data()));
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    Run run;
+    char buffer[512];
+    for (ssize_t got; (got = read(pipe_ends[0], buffer, sizeof buffer)) > 0;) run.errors.append(buffer, size_t(got));
+    close(pipe_ends[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+static void say(const char* text) { write(tty, text, strlen(text)); }
+
+static Font boot_font;
+
+TEST(a_25_row_console_becomes_50_rows_with_its_text_kept) {
+    boot_font = read_font();
+    CHECK_EQ(16, boot_font.height);
+    // A waiting-for-caller screen: colours, the last row written, the cursor at a row's start.
+    say("\x1b[H\x1b[2J\x1b[1;33;44m WAITING FOR CALLER \x1b[0m\r\n\x1b[31mline two\x1b[0m\r\n");
+    say("\x1b[25;1H\x1b[7mthe last row\x1b[0m\x1b[12;1H");
+    Screen before = read_screen();
+    CHECK_EQ(25, before.rows);
+    CHECK_EQ(80, before.columns);
+    CHECK_EQ(0x1E, +before.attribute(0, 1));  // bright yellow on blue, as written
+    Run run = run_rowsy({});
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(std::string(), run.errors);
+    CHECK_EQ(50, size_rows());
+    Screen after = read_screen();
+    CHECK_EQ(50, after.rows);
+    CHECK_EQ(80, after.columns);
+    if (after.rows != 50 || before.rows != 25) return;
+    bool kept = true, blank = true;
+    for (int r = 0; r < 25; ++r)
+        for (int c = 0; c < 80; ++c)
+            kept = kept && after.character(r, c) == before.character(r, c) && after.attribute(r, c) == before.attribute(r, c);
+    for (int r = 25; r < 50; ++r)
+        for (int c = 0; c < 80; ++c) blank = blank && after.character(r, c) == ' ';
+    CHECK(kept);
+    CHECK(blank);
+    CHECK_EQ(before.row_text(24), after.row_text(24));
+    CHECK_EQ(before.cursor_row, after.cursor_row);
+    CHECK_EQ(before.cursor_column, after.cursor_column);
+    Font tall = read_font();
+    CHECK_EQ(8, tall.height);
+    CHECK_EQ(boot_font.count, tall.count);
+}
+
+TEST(a_50_row_console_goes_back_to_25_rows_cleared_with_a_16_line_font) {
+    say("\x1b[40;5Hsomething on row 40");
+    Run run = run_rowsy({});
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(std::string(), run.errors);
+    CHECK_EQ(25, size_rows());
+    Screen after = read_screen();
+    CHECK_EQ(25, after.rows);
+    bool cleared = true;
+    for (size_t i = 0; i < after.cells.size(); i += 2) cleared = cleared && after.cells[i] == ' ' && after.cells[i + 1] == 0x07;
+    CHECK(cleared);
+    CHECK_EQ(0, after.cursor_row);
+    CHECK_EQ(0, after.cursor_column);
+    Font font = read_font();
+    CHECK_EQ(16, font.height);
+    CHECK_EQ(boot_font.count, font.count);
+    // Every glyph in its place: the letters stay apart.
+    if (font.height == 16 && font.count >= 256) {
+        auto glyph = [&](int g) { return std::string(font.data.begin() + g * 32, font.data.begin() + g * 32 + 16); };
+        CHECK(glyph('A') != glyph('B'));
+        CHECK(glyph('A') != std::string(16, '\0'));
+        CHECK(glyph(' ') == std::string(16, '\0'));
+    }
+}
+
+TEST(an_argument_shows_the_help_page_and_switches_nothing) {
+    Run run = run_rowsy({"x"});
+    CHECK(run.status != 0);
+    CHECK_EQ(25, size_rows());
+    CHECK_EQ(16, read_font().height);
+    Screen s = read_screen();
+    bool usage = false;
+    for (int r = 0; r < s.rows; ++r) usage = usage || s.row_text(r).find("Usage: ROWSY") != std::string::npos;
+    CHECK(usage);
+}
+
+TEST(a_console_that_refuses_the_font_is_left_as_it_was) {
+    say("\x1b[H\x1b[2Jkept as it is\r\n");
+    Screen before = read_screen();
+    // In graphics mode (an X server's console) the console takes no font.
+    ioctl(tty, KDSETMODE, KD_GRAPHICS);
+    Run run = run_rowsy({});
+    ioctl(tty, KDSETMODE, KD_TEXT);
+    CHECK_EQ(1, run.status);
+    CHECK(run.errors.find("rowsy: the terminal did not resize to 50 rows: the console") != std::string::npos);
+    if (run.status != 1) printf("  its standard error: %s\n", run.errors.c_str());
+    CHECK_EQ(25, size_rows());
+    CHECK_EQ(16, read_font().height);
+    Screen after = read_screen();
+    CHECK(before.cells == after.cells);
+}
