@@ -136,35 +136,45 @@ static Run run_rowsy(std::vector<const char*> arguments) {
 
 static void say(const char* text) { write(tty, text, strlen(text)); }
 
+// The console as it booted: vgacon's 25 x 80, or a framebuffer's pixels over
+// the 16-line font (1024 x 768: 48 x 128); the tall font gives twice the rows.
 static Font boot_font;
+static int boot_rows, boot_columns;
 
 TEST(a_25_row_console_becomes_50_rows_with_its_text_kept) {
     boot_font = read_font();
     CHECK_EQ(16, boot_font.height);
+    struct winsize w = {};
+    ioctl(tty, TIOCGWINSZ, &w);
+    boot_rows = w.ws_row;
+    boot_columns = w.ws_col;
+    int tall_rows = boot_rows * 2;
     // A waiting-for-caller screen: colours, the last row written, the cursor at a row's start.
     say("\x1b[H\x1b[2J\x1b[1;33;44m WAITING FOR CALLER \x1b[0m\r\n\x1b[31mline two\x1b[0m\r\n");
-    say("\x1b[25;1H\x1b[7mthe last row\x1b[0m\x1b[12;1H");
+    std::string last_row = "\x1b[" + std::to_string(boot_rows) + ";1H\x1b[7mthe last row\x1b[0m\x1b[12;1H";
+    say(last_row.c_str());
     Screen before = read_screen();
-    CHECK_EQ(25, before.rows);
-    CHECK_EQ(80, before.columns);
+    CHECK_EQ(boot_rows, before.rows);
+    CHECK(boot_rows >= 25);
+    CHECK(boot_columns >= 80);
     CHECK_EQ(0x1E, +before.attribute(0, 1));  // bright yellow on blue, as written
     Run run = run_rowsy({});
     CHECK_EQ(0, run.status);
     CHECK_EQ(std::string(), run.errors);
-    CHECK_EQ(50, size_rows());
+    CHECK_EQ(tall_rows, size_rows());
     Screen after = read_screen();
-    CHECK_EQ(50, after.rows);
-    CHECK_EQ(80, after.columns);
-    if (after.rows != 50 || before.rows != 25) return;
+    CHECK_EQ(tall_rows, after.rows);
+    CHECK_EQ(boot_columns, after.columns);
+    if (after.rows != tall_rows || after.columns != before.columns) return;
     bool kept = true, blank = true;
-    for (int r = 0; r < 25; ++r)
-        for (int c = 0; c < 80; ++c)
+    for (int r = 0; r < boot_rows; ++r)
+        for (int c = 0; c < boot_columns; ++c)
             kept = kept && after.character(r, c) == before.character(r, c) && after.attribute(r, c) == before.attribute(r, c);
-    for (int r = 25; r < 50; ++r)
-        for (int c = 0; c < 80; ++c) blank = blank && after.character(r, c) == ' ';
+    for (int r = boot_rows; r < tall_rows; ++r)
+        for (int c = 0; c < boot_columns; ++c) blank = blank && after.character(r, c) == ' ';
     CHECK(kept);
     CHECK(blank);
-    CHECK_EQ(before.row_text(24), after.row_text(24));
+    CHECK_EQ(before.row_text(boot_rows - 1), after.row_text(boot_rows - 1));
     CHECK_EQ(before.cursor_row, after.cursor_row);
     CHECK_EQ(before.cursor_column, after.cursor_column);
     Font tall = read_font();
@@ -177,9 +187,10 @@ TEST(a_50_row_console_goes_back_to_25_rows_cleared_with_a_16_line_font) {
     Run run = run_rowsy({});
     CHECK_EQ(0, run.status);
     CHECK_EQ(std::string(), run.errors);
-    CHECK_EQ(25, size_rows());
+    CHECK_EQ(boot_rows, size_rows());
     Screen after = read_screen();
-    CHECK_EQ(25, after.rows);
+    CHECK_EQ(boot_rows, after.rows);
+    // Every cell, beyond the 80 x 25 the program draws on a framebuffer's larger screen too.
     bool cleared = true;
     for (size_t i = 0; i < after.cells.size(); i += 2) cleared = cleared && after.cells[i] == ' ' && after.cells[i + 1] == 0x07;
     CHECK(cleared);
@@ -188,6 +199,9 @@ TEST(a_50_row_console_goes_back_to_25_rows_cleared_with_a_16_line_font) {
     Font font = read_font();
     CHECK_EQ(16, font.height);
     CHECK_EQ(boot_font.count, font.count);
+    // fbcon gives the kernel's default font back, the one it booted with;
+    // vgacon has none to give, and its boot font was the adapter's ROM font.
+    if (access("/dev/fb0", F_OK) == 0) CHECK(font.data == boot_font.data);
     // Every glyph in its place: the letters stay apart.
     if (font.height == 16 && font.count >= 256) {
         auto glyph = [&](int g) { return std::string(font.data.begin() + g * 32, font.data.begin() + g * 32 + 16); };
@@ -199,8 +213,8 @@ TEST(a_50_row_console_goes_back_to_25_rows_cleared_with_a_16_line_font) {
 
 TEST(an_argument_shows_the_help_page_and_switches_nothing) {
     Run run = run_rowsy({"x"});
-    CHECK(run.status != 0);
-    CHECK_EQ(25, size_rows());
+    CHECK_EQ(2, run.status);
+    CHECK_EQ(boot_rows, size_rows());
     CHECK_EQ(16, read_font().height);
     Screen s = read_screen();
     bool usage = false;
@@ -218,7 +232,7 @@ TEST(a_console_that_refuses_the_font_is_left_as_it_was) {
     CHECK_EQ(1, run.status);
     CHECK(run.errors.find("rowsy: the terminal did not resize to 50 rows: the console") != std::string::npos);
     if (run.status != 1) printf("  its standard error: %s\n", run.errors.c_str());
-    CHECK_EQ(25, size_rows());
+    CHECK_EQ(boot_rows, size_rows());
     CHECK_EQ(16, read_font().height);
     Screen after = read_screen();
     CHECK(before.cells == after.cells);

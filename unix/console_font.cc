@@ -53,6 +53,11 @@ static bool load_scaled(int tty, int height) {
     return ioctl(tty, KDFONTOP, &font) == 0 || refused_with("the console refused the font: ");
 }
 
+int console_font_height(int tty) {
+    struct console_font_op font;
+    return get_font(tty, &font) ? int(font.height) : 0;
+}
+
 bool console_load_tall_font(int tty) { return load_scaled(tty, TALL_FONT_HEIGHT); }
 
 bool console_load_standard_font(int tty) {

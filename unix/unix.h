@@ -48,6 +48,8 @@ void install_signal_handlers();
 // ---- The Linux virtual console (unix/console_font.cc) ----
 // Whether the terminal is a virtual console: the console ioctls answer on it.
 bool console_present(int tty);
+// The lines of its font; 0 when it gives none.
+int console_font_height(int tty);
 // The console's font made 8 lines high, and its 16-line font back; the
 // driver gives the rows its screen allows. False when the console refuses,
 // with the reason kept for the note at the end.
