@@ -230,8 +230,8 @@ TEST(a_console_that_refuses_the_font_is_left_as_it_was) {
     Run run = run_rowsy({});
     ioctl(tty, KDSETMODE, KD_TEXT);
     CHECK_EQ(1, run.status);
-    CHECK(run.errors.find("rowsy: the terminal did not resize to 50 rows: the console") != std::string::npos);
-    if (run.status != 1) printf("  its standard error: %s\n", run.errors.c_str());
+    CHECK_EQ(std::string("rowsy: the terminal did not resize to 50 rows: the console refused the font: Invalid argument\n"),
+             run.errors);
     CHECK_EQ(boot_rows, size_rows());
     CHECK_EQ(16, read_font().height);
     Screen after = read_screen();

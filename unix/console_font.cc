@@ -43,7 +43,7 @@ static bool get_font(int tty, struct console_font_op* font) {
 // The console's own font at `height` lines, its glyphs in their places.
 static bool load_scaled(int tty, int height) {
     struct console_font_op font;
-    if (!get_font(tty, &font)) return refused_with("the console gave no font: ");
+    if (!get_font(tty, &font)) return refused_with("the console refused the font: ");
     if (int(font.height) == height) return true;
     int pitch = int(font.width + 7) / 8;
     font_rows_scaled(font_data, int(font.height), scaled_data, height, pitch, int(font.charcount));
