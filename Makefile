@@ -227,16 +227,26 @@ $(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(
 	$(say) LINK $@
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+$(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
+                             $(UNIX_BACK_END))
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc $(PAIR_TABLE))
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
 $(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
 	$(say) LINK $@
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -std=c++20 $(WARNINGS) -O1 -static $(filter %.cc,$^) -o $@
-console-test: $(CONSOLE_TEST)/init $(CONSOLE_TEST)/rowsy
+CONSOLE_TEST_PROGRAMS := $(addprefix $(CONSOLE_TEST)/,init rowsy dateflip paint)
+console-test: $(CONSOLE_TEST_PROGRAMS)
 	@echo "== console-test" && sh scripts/console-test $(CONSOLE_TEST)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST)/init $(CONSOLE_TEST)/rowsy $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
 
 # ---- Running ----
 .PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test deps demo dist bench clean install uninstall install-test \

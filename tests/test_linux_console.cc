@@ -108,19 +108,24 @@ struct Run {
     std::string errors;
 };
 
-// rowsy with these arguments, on tty1 in our foreground, its standard error kept.
-static Run run_rowsy(std::vector<const char*> arguments) {
+// A program of /bin with these arguments, on tty1 in our foreground, its
+// standard error kept; LANG set when given, in DIR when given.
+static Run run_program(const char* name, std::vector<const char*> arguments, const char* lang = nullptr,
+                       const char* dir = nullptr) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return {};
+    std::string path = std::string("/bin/") + name;
     pid_t child = fork();
     if (child == 0) {
         dup2(tty, 0);
         dup2(tty, 1);
         dup2(pipe_ends[1], 2);
         close(pipe_ends[0]);
-        arguments.insert(arguments.begin(), "rowsy");
+        if (lang) setenv("LANG", lang, 1);
+        if (dir && chdir(dir) != 0) _exit(126);
+        arguments.insert(arguments.begin(), name);
         arguments.push_back(nullptr);
-        execv("/bin/rowsy", const_cast<char**>(arguments.data()));
+        execv(path.c_str(), const_cast<char**>(arguments.data()));
         _exit(127);
     }
     close(pipe_ends[1]);
@@ -132,6 +137,17 @@ static Run run_rowsy(std::vector<const char*> arguments) {
     waitpid(child, &status, 0);
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return run;
+}
+
+static Run run_rowsy(std::vector<const char*> arguments) { return run_program("rowsy", arguments); }
+
+static std::string file_bytes(const char* name) {
+    std::string bytes;
+    int fd = open(name, O_RDONLY);
+    char buffer[4096];
+    for (ssize_t got; fd >= 0 && (got = read(fd, buffer, sizeof buffer)) > 0;) bytes.append(buffer, size_t(got));
+    if (fd >= 0) close(fd);
+    return bytes;
 }
 
 static void say(const char* text) { write(tty, text, strlen(text)); }
@@ -237,3 +253,52 @@ TEST(a_console_that_refuses_the_font_is_left_as_it_was) {
     Screen after = read_screen();
     CHECK(before.cells == after.cells);
 }
+
+TEST(dateflip_draws_its_completion_screen_in_its_colours) {
+    Run run = run_program("dateflip", {"PRELOG.BBS"}, "C.UTF-8", "/board");
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(std::string(), run.errors);
+    CHECK(file_bytes("/board/PRELOG.BBS") == file_bytes("/board/GENERAL.DF"));
+    Screen s = read_screen();
+    if (s.rows < 3) { CHECK(false); return; }
+    static const char COMPLETE[] = "COMPLETE!  The files have been processed.";
+    CHECK_EQ(std::string(COMPLETE), s.row_text(1).substr(0, sizeof COMPLETE - 1));
+    bool bright_blue = true;
+    for (size_t c = 0; c < sizeof COMPLETE - 1; ++c) bright_blue = bright_blue && s.attribute(1, int(c)) == 0x09;
+    CHECK(bright_blue);
+    bool hint = false;
+    for (int r = 2; r < s.rows; ++r) hint = hint || s.row_text(r).find("Type: DATEFLIP for help on this program.") == 0;
+    CHECK(hint);
+}
+
+// The painter's cells (tests/paint.cc): every PC character, byte b in attribute b.
+static void check_painted_glyphs(const char* lang, bool utf8) {
+    say("\x1b[0m\x1b[H\x1b[2J");
+    Run run = run_program("paint", {}, lang);
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(std::string(), run.errors);
+    Screen s = read_screen();
+    if (s.rows < 10) { CHECK(false); return; }
+    std::string wrong;
+    for (int b = 0; b < 256; ++b) {
+        int row = 1 + b / 32, column = b % 32;
+        uint8_t shown = s.character(row, column), attribute = s.attribute(row, column);
+        // The console's font is the PC's: under UTF-8 each glyph lands on its own
+        // code (NUL's blank is a blank); without it, ASCII is itself and the
+        // rest, the control codes' glyphs too, an ASCII stand-in.
+        bool ascii = b >= 0x20 && b < 0x7F;
+        bool right = b == 0 ? shown == ' ' : utf8 || ascii ? shown == b : shown >= 0x20 && shown < 0x7F;
+        if (!right || attribute != b) wrong += " " + std::to_string(b) + "->" + std::to_string(shown) + "/" + std::to_string(attribute);
+    }
+    CHECK_EQ(std::string(), wrong);
+    if (!utf8) {
+        CHECK_EQ('-', char(s.character(1 + 0xCD / 32, 0xCD % 32)));
+        CHECK_EQ('|', char(s.character(1 + 0xBA / 32, 0xBA % 32)));
+        CHECK_EQ('+', char(s.character(1 + 0xC9 / 32, 0xC9 % 32)));
+        CHECK_EQ('#', char(s.character(1 + 0xB0 / 32, 0xB0 % 32)));
+    }
+}
+
+TEST(every_pc_character_shows_as_its_own_glyph_under_utf8) { check_painted_glyphs("C.UTF-8", true); }
+
+TEST(without_utf8_the_lines_and_shades_are_ascii_stand_ins) { check_painted_glyphs("C", false); }
