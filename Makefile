@@ -223,19 +223,14 @@ $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DO
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
+static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@
 $(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
-	$(say) LINK $@
-	@mkdir -p $(dir $@)
-	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+	$(Q)$(static_link)
 $(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
                              $(UNIX_BACK_END))
-	$(say) LINK $@
-	@mkdir -p $(dir $@)
-	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+	$(Q)$(static_link)
 $(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc $(PAIR_TABLE))
-	$(say) LINK $@
-	@mkdir -p $(dir $@)
-	$(Q)$(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+	$(Q)$(static_link)
 $(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
 	$(say) LINK $@
 	@mkdir -p $(dir $@)
