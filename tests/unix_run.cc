@@ -23,6 +23,17 @@
 #include <cstdlib>
 #include <cstring>
 
+// The program starts with no signal blocked and each signal the tests send
+// at its default, as from a shell at a terminal: a run started in the
+// background by a non-interactive shell (CI, a cron-like runner) would
+// otherwise inherit SIGINT and SIGQUIT ignored, which the program keeps.
+static void signals_as_started_from_a_shell() {
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) signal(s, SIG_DFL);
+}
+
 std::string program_path(const std::string& name) { return runnable_copy("build/host/" + name, name); }
 
 // The run's system-call filter: it ends the process (SIGSYS) if it calls
@@ -152,9 +163,7 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
         umask(options.umask);
         if (options.unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
         // The test's own handlers and mask must not reach the program.
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signals_as_started_from_a_shell();
         if (options.file_size_limit >= 0) {
             rlimit limit = {rlim_t(options.file_size_limit), rlim_t(options.file_size_limit)};
             if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
@@ -249,9 +258,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (out < 0 || dup2(out, 1) < 0) _exit(126);
         }
-        sigset_t none;
-        sigemptyset(&none);
-        sigprocmask(SIG_SETMASK, &none, nullptr);
+        signals_as_started_from_a_shell();
         execve(program.c_str(), argv_c.data(), env_c.data());
         _exit(127);
     }
