@@ -246,7 +246,9 @@ TEST(a_console_that_refuses_the_font_is_left_as_it_was) {
     Run run = run_rowsy({});
     ioctl(tty, KDSETMODE, KD_TEXT);
     CHECK_EQ(1, run.status);
-    CHECK_EQ(std::string("rowsy: the terminal did not resize to 50 rows: the console refused the font: Invalid argument\n"),
+    // With no font to read, the rows decide, as on any terminal: 64 of them are tall.
+    std::string asked = boot_rows >= 50 ? "25" : "50";
+    CHECK_EQ("rowsy: the terminal did not resize to " + asked + " rows: the console refused the font: Invalid argument\n",
              run.errors);
     CHECK_EQ(boot_rows, size_rows());
     CHECK_EQ(16, read_font().height);
