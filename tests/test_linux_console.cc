@@ -30,8 +30,12 @@ static void power_off() {
     reboot(LINUX_REBOOT_CMD_POWER_OFF);
 }
 
+static int dummy_console_case();
+
 // Before the cases: the devices, the report on the serial port, and tty1
-// as the controlling terminal, as a getty would leave it.
+// as the controlling terminal, as a getty would leave it. A boot without a
+// VGA (console_test=dummy) has the dummy console of a machine without a
+// screen, and only its one case.
 int run_program_if_asked(int, char**) {
     mount("devtmpfs", "/dev", "devtmpfs", 0, nullptr);
     mount("proc", "/proc", "proc", 0, nullptr);
@@ -45,7 +49,13 @@ int run_program_if_asked(int, char**) {
     if (tty < 0 || ioctl(tty, TIOCSCTTY, 0) != 0) printf("no tty1 to run on\n");
     setenv("TERM", "linux", 1);
     setenv("PATH", "/bin", 1);
-    return -1;
+    std::string command_line;
+    if (FILE* f = fopen("/proc/cmdline", "r")) {
+        char line[512];
+        if (fgets(line, sizeof line, f)) command_line = line;
+        fclose(f);
+    }
+    return command_line.find("console_test=dummy") != std::string::npos ? dummy_console_case() : -1;
 }
 
 struct Screen {
@@ -304,3 +314,23 @@ static void check_painted_glyphs(const char* lang, bool utf8) {
 TEST(every_pc_character_shows_as_its_own_glyph_under_utf8) { check_painted_glyphs("C.UTF-8", true); }
 
 TEST(without_utf8_the_lines_and_shades_are_ascii_stand_ins) { check_painted_glyphs("C", false); }
+
+// A dummy console (a server's, this build machine's) has no font to give or
+// take: reading it fails (EINVAL on this kernel), and the run says so, status 1.
+static int dummy_console_case() {
+    say("\x1b[H\x1b[2Jkept as it is\r\n");
+    Screen before = read_screen();
+    int rows = size_rows();
+    Run run = run_rowsy({});
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(std::string("rowsy: the terminal did not resize to 50 rows: the console refused the font: "
+                         "Invalid argument\n"),
+             run.errors);
+    CHECK_EQ(rows, size_rows());
+    Screen after = read_screen();
+    CHECK(!before.cells.empty());
+    CHECK(before.cells == after.cells);
+    bool passed = failed_checks() == 0;
+    printf("%s: %d passed, %d failed\n", closing_word(), passed ? 1 : 0, passed ? 0 : 1);
+    return passed ? 0 : 1;
+}
