@@ -5,7 +5,7 @@ all:
 
 CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
-HOST_FLAGS = $(HOST_STD) $(WARNINGS) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
 NPROC := $(shell nproc 2>/dev/null || echo 2)
 
 ifeq ($(V),1)
@@ -47,16 +47,18 @@ DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
 GEN := build/gen
 PACK_TEXTS := $(GEN)/pack_texts
-$(PACK_TEXTS): tools/pack_texts.cc dateflip/texts.h rowsy/texts.h
+$(PACK_TEXTS): tools/pack_texts.cc console/packed_text.h dateflip/texts.h rowsy/texts.h
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
-.PRECIOUS: $(GEN)/%_texts.cc
-$(GEN)/%_texts.cc: $(PACK_TEXTS)
-	$(say) PACK $@
-	$(Q)$(PACK_TEXTS) $* $@
+# Each program's packed arrays, and the header that declares them for it.
+.PRECIOUS: $(GEN)/%_texts.cc $(GEN)/%_texts.h
+$(GEN)/%_texts.cc $(GEN)/%_texts.h: $(PACK_TEXTS)
+	$(say) PACK $(GEN)/$*_texts.cc
+	$(Q)$(PACK_TEXTS) $* $(GEN)/$*_texts.cc $(GEN)/$*_texts.h
 DATEFLIP += $(GEN)/dateflip_texts.cc
 ROWSY += $(GEN)/rowsy_texts.cc
+# The programs include that header by its name (-I$(GEN)).
 
 # ---- DOS: freestanding 16-bit code (386 or later), tiny-model MZ executables ----
 DOS := build/dos
@@ -68,7 +70,7 @@ DOS := build/dos
 # made the program's one long inlined run larger here, measured with
 # `make bench`: in 16-bit code with 32-bit pointers, what they share costs
 # more in prefixes and spills than it saves.
-DOS_FLAGS := -std=c++17 $(WARNINGS) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
+DOS_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -m16 -march=i386 -Oz -ffreestanding -fno-exceptions -fno-rtti \
              -nostdlib -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-pic \
              -ffunction-sections -fdata-sections -fno-tree-loop-distribute-patterns \
              -mregparm=3 -malign-data=abi -mpreferred-stack-boundary=2 -fomit-frame-pointer -flto \
@@ -147,7 +149,7 @@ dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
 REL := build/host/release
-RELEASE_FLAGS := -std=c++17 $(WARNINGS) -O2 -fno-exceptions -fno-rtti
+RELEASE_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
 release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
 $(REL)/%.o: %.cc
 	$(say) CXXO2 $<
@@ -175,12 +177,15 @@ $(OBJ)/%.o: %.cc
 	$(Q)$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
 host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
 
-SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc tests/scenarios.cc \
+# The scenario table, the filter of its rows, the help pages, the dump files
+# and the checks, which every runner of the table links.
+SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc tests/dumps.cc tests/scenario_checks.cc
+SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
          $(HOST)/test_unix_files $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux $(HOST)/test_unix_font
 
-$(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_console.cc)
+$(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
                           $(PCSIM) $(UNIX_FILES) \
@@ -195,30 +200,27 @@ $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests
 	$(Q)$(host_link)
 # The Linux programs, run as cron and a terminal would run them; the
 # scenarios' texts and fixtures are the expectations.
-UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc tests/scenarios.cc tests/unix_run.cc \
+UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc $(SCENARIOS) tests/unix_run.cc \
                pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_terminal: $(PROGRAMS)
-# A screen painted the same way on the terminal and on the simulated PC. The
-# console's unpacker wants a pair table, which a program's packed texts define.
-PAIR_TABLE := $(GEN)/rowsy_texts.cc
-$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc \
-                           $(PAIR_TABLE))
+# A screen painted the same way on the terminal and on the simulated PC.
+$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(host_link)
 $(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \
-                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc tests/test_unix_tmux.cc \
-                           $(PAIR_TABLE))
+                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc \
+                           tests/test_unix_tmux.cc)
 	$(Q)$(host_link)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc tests/files.cc \
-                         tests/scenarios.cc tests/floppy.cc tests/dosbox_suite.cc)
+                         $(SCENARIOS) tests/floppy.cc tests/dosbox_suite.cc)
 	$(Q)$(host_link)
 # The same scenarios on DOSBox-X, run by Node from the package that tests/package-lock.json pins.
 $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
-                           tests/files.cc tests/scenarios.cc tests/floppy.cc tests/dosbox_x_suite.cc)
+                           tests/files.cc $(SCENARIOS) tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
@@ -338,5 +340,11 @@ install-test: $(PROGRAMS)
 
 clean:
 	rm -rf build
+
+# A program's sources include the header of its packed texts: it is made
+# before any of them is compiled, in every build.
+every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1))
+$(call every_build_objects,$(filter dateflip/%,$(DATEFLIP))): $(GEN)/dateflip_texts.h
+$(call every_build_objects,$(filter rowsy/%,$(ROWSY))): $(GEN)/rowsy_texts.h
 
 -include $(shell find build -name '*.d' 2>/dev/null)

@@ -1,4 +1,5 @@
 #include "console.h"
+#include "packed_text.h"
 
 #include "../platform/platform.h"
 
@@ -120,11 +121,14 @@ void console_print(const char* format, const char* text) {
     video_set_cursor(cursor_row, cursor_column);
 }
 
-// Control bytes but "\n" are codes (tools/pack_texts.cc).
+// A program's packed texts bring the table their codes index; a console
+// user without packed texts has no code to look up, and links without one.
+extern const uint8_t PACKED_TEXT_PAIRS[] __attribute__((weak));
+
 static void put_packed(uint8_t code) {
-    if (code == '\n') return new_line();
-    if (code >= ' ' && code < 0x80) return put_glyph(code);
-    const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * (code ^ 0x80);
+    if (code == PACKED_NEW_LINE) return new_line();
+    if (is_packed_glyph(code)) return put_glyph(code);
+    const uint8_t* pair = PACKED_TEXT_PAIRS + 2 * packed_pair_index(code);
     uint8_t second = pair[1];
     put_packed(pair[0]);
     put_packed(second);
@@ -132,7 +136,7 @@ static void put_packed(uint8_t code) {
 
 void print_packed(const uint8_t* text) {
     video_read_cursor(&cursor_row, &cursor_column);
-    while (*text) put_packed(*text++);
+    while (*text != PACKED_END) put_packed(*text++);
     video_set_cursor(cursor_row, cursor_column);
 }
 

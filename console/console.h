@@ -41,15 +41,11 @@ void move_cursor(uint8_t column, uint8_t row);  // from 1; off the screen: ignor
 // Formats with %s and %%; any other % is shown as it stands, and `text`,
 // shown for each %s, is shown as text, never read as a format.
 void console_print(const char* format, const char* text = nullptr);
-// Texts packed at build time (tools/pack_texts.cc), printed at the cursor
-// as console_print prints a text without % or control bytes, but that a
-// "\n" begins the next row at its first column. A byte from 20h to 7Fh,
-// and "\n", stands for itself, any other byte c for the two at
-// PACKED_TEXT_PAIRS[2 * (c ^ 80h)], each of them a byte again. A text ends
-// at its zero.
+// Texts packed at build time (tools/pack_texts.cc, in the layout of
+// packed_text.h), printed at the cursor as console_print prints a text
+// without % or control bytes, but that a "\n" begins the next row at its
+// first column.
 void print_packed(const uint8_t* text);
-// The pair table, which a program's packed texts bring with them.
-extern const uint8_t PACKED_TEXT_PAIRS[];
 uint8_t read_key();
 void pause_ms(uint16_t milliseconds);
 

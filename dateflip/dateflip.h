@@ -16,9 +16,6 @@ const uint8_t CANDIDATE_COUNT = 3;
 extern char candidate_names[CANDIDATE_COUNT][DATE_NAME_SIZE];
 extern uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
-// Packed at build time from dateflip/texts.h.
-extern const uint8_t DATEFLIP_PACKED_COMPLETE[], DATEFLIP_PACKED_WARNING[];
-
 [[noreturn]] void run_dateflip(int count, char** arguments);
 // A dry run, asked for by an option where the system has options
 // (dateflip/options.cc): name what would be copied and change nothing.

@@ -2,8 +2,7 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
-// Packed at build time from dateflip/texts.h.
-extern const uint8_t DATEFLIP_PACKED_TITLE[], DATEFLIP_PACKED_PAGE_1[], DATEFLIP_PACKED_PAGE_2[];
+#include "dateflip_texts.h"
 
 // A cleared black page with the title in light blue and its rows in light grey.
 static void show_page(const uint8_t* page) {

@@ -2,6 +2,8 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
+#include "dateflip_texts.h"
+
 uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
 [[noreturn]] void warn_could_not(const char* what, const char* name) {

@@ -2,6 +2,8 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
 
+#include "dateflip_texts.h"
+
 const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {

@@ -109,6 +109,14 @@ void bios_data_write(uint16_t offset, uint8_t value) {
     asm volatile("movb %1, %%fs:%0" : "=m"(bios_data_area[offset]) : "qi"(value));
 }
 
+void port_write(uint16_t port, uint8_t value) { asm volatile("outb %%al, %%dx" : : "a"(value), "d"(port)); }
+
+uint8_t port_read(uint16_t port) {
+    uint8_t value;
+    asm volatile("inb %%dx, %%al" : "=a"(value) : "d"(port));
+    return value;
+}
+
 uint8_t key_read() {
     // Direct character input without echo: no break check, so Ctrl-C is a key.
     uint8_t al;

@@ -13,6 +13,7 @@ void bios_wait_us(uint16_t microseconds);
 int16_t dos_open(const char* name, uint8_t access);  // AH=3Dh, AL = access
 const uint8_t OPEN_READ = 0, OPEN_WRITE = 1;
 int16_t dos_close(int16_t handle);                    // AH=3Eh: 0, or negative
+int16_t dos_create(const char* name);                 // AH=3Ch: an ordinary file, truncated or new
 bool dos_is_device(int16_t handle);                   // AX=4400h: DX bit 7
 int16_t dos_get_attributes(const char* name);         // AX=4300h: CX
 void dos_set_attributes(const char* name, uint8_t attributes);  // AX=4301h
@@ -29,6 +30,10 @@ int32_t dos_seek_end(int16_t handle);                // AX=4202h: the file's siz
 
 const uint8_t ATTRIBUTE_READ_ONLY = 0x01, ATTRIBUTE_HIDDEN = 0x02, ATTRIBUTE_SYSTEM = 0x04,
               ATTRIBUTE_DIRECTORY = 0x10, ATTRIBUTE_ARCHIVE = 0x20;
+
+// Port I/O, a byte at a time (OUT DX, AL and IN AL, DX).
+void port_write(uint16_t port, uint8_t value);
+uint8_t port_read(uint16_t port);
 
 const uint16_t WAIT_STEP_MS = 65;
 const int16_t STDOUT_HANDLE = 1;

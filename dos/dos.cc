@@ -4,11 +4,12 @@
 #include "calls.h"
 
 // Each call loads its function number inside the asm, where a byte move
-// does. The carry flag says a call failed, and its result is then -1: made
-// by the compiler from the flag, or for the opens, whose every caller tests
-// the handle, by the asm, which comes out shorter there.
-static int16_t result(bool failed, int16_t ax) { return failed ? -1 : ax; }
+// does. The carry flag says a call failed, and the asm itself turns it
+// into AX = -1: jumping over that where DOS gives a result, by SBB (AX = 0
+// on success) where it gives none. The compiler then tests AX, which
+// comes out shorter than its own tests of the flag.
 #define CARRY_MEANS_MINUS_ONE "\n\tjnc 1f\n\tmovw $-1, %%ax\n1:"
+#define CARRY_MEANS_MINUS_ONE_ELSE_ZERO "\n\tsbbw %%ax, %%ax"
 
 Date read_today() {
     uint16_t ax, cx, dx;
@@ -24,27 +25,25 @@ int16_t dos_open(const char* name, uint8_t access) {
 
 int16_t file_open_read(char* name) { return dos_open(name, OPEN_READ); }  // ATTRIB +R files too
 
-int16_t file_create(const char* name) {
+int16_t dos_create(const char* name) {
     int16_t ax;
-    bool failed;
     // CX=0: an ordinary file.
-    asm volatile("movb $0x3C, %%ah\n\txorw %%cx, %%cx\n\tint $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
+    asm volatile("movb $0x3C, %%ah\n\txorw %%cx, %%cx\n\tint $0x21" CARRY_MEANS_MINUS_ONE
+                 : "=a"(ax)
                  : "d"(name)
-                 : "cx", "memory");
-    return result(failed, ax);
+                 : "cx", "cc", "memory");
+    return ax;
 }
 
 // Reading (AH=3Fh) and writing (AH=40h) take the same registers.
 template <uint8_t FUNCTION>
 static int16_t transfer(int16_t handle, const void* buffer, uint16_t count) {
     int16_t ax;
-    bool failed;
-    asm volatile("movb %[function], %%ah\n\tint $0x21"
-                 : "=a"(ax), "=@ccc"(failed)
+    asm volatile("movb %[function], %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE
+                 : "=a"(ax)
                  : [function] "i"(FUNCTION), "b"(handle), "c"(count), "d"(buffer)
-                 : "memory");
-    return result(failed, ax);
+                 : "cc", "memory");
+    return ax;
 }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) { return transfer<0x3F>(handle, buffer, count); }
@@ -52,26 +51,28 @@ int16_t file_read(int16_t handle, void* buffer, uint16_t count) { return transfe
 int16_t dos_write(int16_t handle, const void* buffer, uint16_t count) { return transfer<0x40>(handle, buffer, count); }
 
 int16_t dos_close(int16_t handle) {
-    uint16_t ax;
-    bool failed;
-    asm volatile("movb $0x3E, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "b"(handle) : "memory");
-    return failed ? -1 : 0;
+    int16_t ax;
+    asm volatile("movb $0x3E, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "b"(handle) : "cc", "memory");
+    return ax;
 }
 
 int16_t file_close(int16_t handle) { return dos_close(handle); }
 
 bool dos_is_device(int16_t handle) {
-    uint16_t ax, dx;
-    bool failed;
-    asm volatile("movw $0x4400, %%ax\n\tint $0x21" : "=a"(ax), "=d"(dx), "=@ccc"(failed) : "b"(handle));
-    return !failed && (dx & 0x80);
+    int16_t ax;
+    uint16_t dx;
+    asm volatile("movw $0x4400, %%ax\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax), "=d"(dx) : "b"(handle) : "cc");
+    return ax == 0 && (dx & 0x80);
 }
 
 int16_t dos_get_attributes(const char* name) {
-    uint16_t ax, cx;
-    bool failed;
-    asm volatile("movw $0x4300, %%ax\n\tint $0x21" : "=a"(ax), "=c"(cx), "=@ccc"(failed) : "d"(name) : "memory");
-    return failed ? -1 : static_cast<int16_t>(cx & 0xFF);
+    int16_t ax;
+    uint16_t cx;
+    asm volatile("movw $0x4300, %%ax\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO
+                 : "=a"(ax), "=c"(cx)
+                 : "d"(name)
+                 : "cc", "memory");
+    return ax ? ax : static_cast<int16_t>(cx & 0xFF);
 }
 
 void dos_set_attributes(const char* name, uint8_t attributes) {
@@ -89,35 +90,33 @@ int16_t dos_create_unique(char* path) {
 }
 
 bool dos_delete(const char* name) {
-    uint16_t ax;
-    bool failed;
-    asm volatile("movb $0x41, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "d"(name) : "memory");
-    return !failed;
+    int16_t ax;
+    asm volatile("movb $0x41, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "d"(name) : "cc", "memory");
+    return ax == 0;
 }
 
 bool dos_rename(const char* from, const char* to) {
-    uint16_t ax;
-    bool failed;
+    int16_t ax;
     // ES:DI names the new name; ES is DS in the tiny model.
-    asm volatile("movb $0x56, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "d"(from), "D"(to) : "memory");
-    return !failed;
+    asm volatile("movb $0x56, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "d"(from), "D"(to) : "cc", "memory");
+    return ax == 0;
 }
 
 bool dos_full_name(const char* name, char* full) {
-    uint16_t ax;
-    bool failed;
-    asm volatile("movb $0x60, %%ah\n\tint $0x21" : "=a"(ax), "=@ccc"(failed) : "S"(name), "D"(full) : "memory");
-    return !failed;
+    int16_t ax;
+    asm volatile("movb $0x60, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "S"(name), "D"(full) : "cc", "memory");
+    return ax == 0;
 }
 
 int32_t dos_seek_end(int16_t handle) {
     uint16_t ax, dx;
-    bool failed;
+    // On failure CWD makes DX:AX = -1 as well.
     asm volatile("movw $0x4202, %%ax\n\txorw %%cx, %%cx\n\txorw %%dx, %%dx\n\tint $0x21"
-                 : "=a"(ax), "=d"(dx), "=@ccc"(failed)
+                 "\n\tjnc 1f\n\tmovw $-1, %%ax\n\tcwd\n1:"
+                 : "=a"(ax), "=d"(dx)
                  : "b"(handle)
-                 : "cx");
-    return failed ? -1 : static_cast<int32_t>(static_cast<uint32_t>(dx) << 16 | ax);
+                 : "cx", "cc");
+    return static_cast<int32_t>(static_cast<uint32_t>(dx) << 16 | ax);
 }
 
 bool same_file(const char* first, const char* second) {

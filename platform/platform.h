@@ -69,7 +69,6 @@ Date read_today();
 // reads. Where names have a case and the exact name is missing, a name that
 // differs only in case is found and written over `name`.
 int16_t file_open_read(char* name);
-int16_t file_create(const char* name);         // write, binary; truncates or creates
 int16_t file_read(int16_t handle, void* buffer, uint16_t count);    // bytes read, 0 at end
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written
 int16_t file_close(int16_t handle);            // 0, or negative if data may be lost

@@ -2,8 +2,7 @@
 #include "../platform/platform.h"
 #include "rowsy.h"
 
-// Packed at build time from rowsy/texts.h.
-extern const uint8_t ROWSY_PACKED_TITLE[], ROWSY_PACKED_PAGE[];
+#include "rowsy_texts.h"
 
 // Drawn on the start-up background; no key is awaited and the mode is left alone.
 [[noreturn]] void show_help_page() {

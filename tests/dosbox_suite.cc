@@ -26,6 +26,17 @@ static std::string dos_build() {
     return dir ? dir : "build/dos";
 }
 
+// The settings that every DOSBox run of ours starts from, read from the checkout.
+static std::string dosbox_settings() {
+    bool exists = false;
+    std::string settings = read_file("scripts/dosbox.conf", &exists);
+    if (!exists) {
+        std::fprintf(stderr, "dosbox_suite: no scripts/dosbox.conf here: run it from the checkout\n");
+        std::exit(1);
+    }
+    return settings;
+}
+
 static void make_dir(const std::string& path) {
     mkdir(path.c_str(), 0777);
     chmod(path.c_str(), 0777);
@@ -95,8 +106,8 @@ static void prepare(Session& session, const std::string& scratch) {
         write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }
     std::string batch = "@echo off\r\nPATH C:\\BIN;Z:\\\r\n";  // Z: holds SUBST and MOUNT
-    for (const Scenario& s : scenarios()) {
-        if (s.runs_on == SIM_ONLY || !(s.emulators & IN_DOSBOX) || !(s.machines & session.machine)) continue;
+    for (const Scenario* row : scenario_runs(Runner::DOSBOX, session.machine)) {
+        const Scenario& s = *row;
         size_t index = session.scenarios.size();
         std::string drive_d, drive_a;
         // Each drive A: or D: is the scenario's own, mounted for its run alone.
@@ -155,22 +166,16 @@ static void prepare(Session& session, const std::string& scratch) {
     batch += "CD \\\r\nexit\r\n";
     write_file(session.drive_c + "/RUN.BAT", batch);
 
-    std::string conf = std::string("[sdl]\noutput=surface\n[dosbox]\nmachine=") + machine_name(session.machine) +
-                       "\nmemsize=4\n[cpu]\ncore=normal\ncycles=max\n[mixer]\nnosound=true\n[speaker]\n"
-                       "pcspeaker=false\n[autoexec]\nmount c \"" + session.drive_c + "\"\n" +
-                       "c:\ncall RUN.BAT\nexit\n";
+    // Our DOSBox settings, the session's machine and its batch file.
+    std::string conf = dosbox_settings() + "[dosbox]\nmachine=" + machine_name(session.machine) +
+                       "\n[autoexec]\nmount c \"" + session.drive_c + "\"\nc:\ncall RUN.BAT\nexit\n";
     write_file(session.root + "/dosbox.conf", conf);
     make_dir(session.root + "/home");  // DOSBox writes its own settings under HOME
 }
 
 static void start(Session& session) {
-    std::fflush(stdout);
-    session.pid = fork();
+    session.pid = fork_logged(session.root + "/dosbox.log");
     if (session.pid != 0) return;
-    std::string log = session.root + "/dosbox.log";
-    freopen(log.c_str(), "w", stdout);
-    freopen(log.c_str(), "a", stderr);
-    freopen("/dev/null", "r", stdin);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("HOME", (session.root + "/home").c_str(), 1);
@@ -254,7 +259,7 @@ TEST(scenarios_in_dosbox) {
     }
     chmod(scratch.c_str(), 0777);
     std::vector<Session> sessions;
-    for (Machines machine : {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES}) {
+    for (Machines machine : EVERY_MACHINE) {
         Session session;
         session.machine = machine;
         sessions.push_back(session);

@@ -58,12 +58,6 @@ struct Session {
 // The session script's status when DOSBox-X stopped (tests/dosbox_x_session.js).
 const int SESSION_STOPPED = 3;
 
-// A full drive D: is a small host tmpfs, which only DOSBox mounts; a floppy
-// A: is an image file, which DOSBox-X mounts from its own file system.
-static bool runs_on_dosbox_x(const Scenario& s, Machines machine) {
-    return s.runs_on != SIM_ONLY && (s.emulators & IN_DOSBOX_X) && !s.full_drive && (s.machines & machine);
-}
-
 static std::string dir_name(size_t index) {
     char name[8];
     std::snprintf(name, sizeof name, "S%02zu", index);
@@ -150,13 +144,8 @@ static void prepare(Session& session, size_t first) {
 }
 
 static void start(Session& session) {
-    std::fflush(stdout);
-    session.pid = fork();
+    session.pid = fork_logged(session.root + "/node.log");
     if (session.pid != 0) return;
-    std::string log = session.root + "/node.log";
-    freopen(log.c_str(), "w", stdout);
-    freopen(log.c_str(), "a", stderr);
-    freopen("/dev/null", "r", stdin);
     std::string script = session_script();
     execlp("node", "node", script.c_str(), session.root.c_str(), static_cast<char*>(nullptr));
     std::printf("node could not be started (scripts/install-deps installs it)\n");
@@ -266,14 +255,12 @@ TEST(scenarios_in_dosbox_x) {
     std::string scratch = scratch_name;
     // Each machine's scenarios are dealt out to enough sessions to keep every core busy.
     long cores = sysconf(_SC_NPROCESSORS_ONLN);
-    const Machines machines[] = {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES};
     size_t per_machine = std::max<long>(1, (cores + 3) / 4);
     std::vector<Session> sessions;
-    for (Machines machine : machines) {
+    for (Machines machine : EVERY_MACHINE) {
         std::vector<Session> own(per_machine);
         size_t dealt = 0;
-        for (const Scenario& s : scenarios())
-            if (runs_on_dosbox_x(s, machine)) own[dealt++ % per_machine].scenarios.push_back(&s);
+        for (const Scenario* s : scenario_runs(Runner::DOSBOX_X, machine)) own[dealt++ % per_machine].scenarios.push_back(s);
         for (size_t n = 0; n < own.size(); ++n) {
             if (own[n].scenarios.empty()) continue;
             own[n].machine = machine;

@@ -6,10 +6,21 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+pid_t fork_logged(const std::string& log) {
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid != 0) return pid;
+    freopen(log.c_str(), "w", stdout);
+    freopen(log.c_str(), "a", stderr);
+    freopen("/dev/null", "r", stdin);
+    return 0;
+}
 
 std::string read_file(const std::string& path, bool* exists) {
     std::ifstream f(path, std::ios::binary);

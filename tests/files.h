@@ -27,5 +27,9 @@ std::string make_board(const std::vector<BoardFile>& files);
 // the checkout may lie in a folder that only its owner can enter. Made once
 // for each name.
 std::string runnable_copy(const std::string& path, const std::string& name);
+// Forks a child whose standard output and error go to the file `log` and
+// whose standard input is /dev/null, for an emulator's session: the child's
+// pid to the parent, 0 to the child, which then execs.
+pid_t fork_logged(const std::string& log);
 // Every file of a board, sorted by name; directories are left out.
 std::vector<BoardFile> board_files(const std::string& dir);

@@ -1,13 +1,17 @@
-// The scenarios that the simulated PC and DOSBox are both held to: one
-// table, run by tests/sim_scenarios.cc on the simulated PC and by
-// tests/dosbox_suite.cc in DOSBox, each run observed through the same
-// screen dump and judged by the same checks.
+// The scenarios that the simulated PC, DOSBox and DOSBox-X are all held to:
+// one table (tests/scenario_table.cc), run by tests/sim_scenarios.cc on the
+// simulated PC, by tests/dosbox_suite.cc in DOSBox and by
+// tests/dosbox_x_suite.cc in DOSBox-X, each taking its rows through one
+// filter (tests/scenario_runs.cc), each run observed through the same screen
+// dump (tests/dumps.cc) and judged by the same checks
+// (tests/scenario_checks.cc, with the help pages of tests/help_pages.cc).
 #pragma once
 #include <string>
 #include <vector>
 
 #include "../pcsim/pcsim.h"
 #include "../platform/platform.h"
+#include "dos_files.h"
 #include "files.h"
 #include "screen.h"
 
@@ -95,6 +99,13 @@ struct Scenario {
 
 const std::vector<Scenario>& scenarios();
 
+// The runners of the table, and the machines, in the order each runner takes them.
+enum class Runner { SIMULATED_PC, DOSBOX, DOSBOX_X };
+const Machines EVERY_MACHINE[] = {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES};
+// The rows that `runner` runs on `machine`, in the table's order; with a
+// `program`, only the rows whose command begins with its name.
+std::vector<const Scenario*> scenario_runs(Runner runner, Machines machine, const char* program = nullptr);
+
 // SCRPREP's file for a scenario: its start state, and the prompt in its
 // start-up attribute.
 std::string prep_file(const Scenario& scenario, Machines machine);
@@ -112,8 +123,10 @@ struct Observed {
     bool stamps_kept = false;     // every file of the board kept the stamp it was given
 };
 
-// The screen of a dump, and whether a dump of that many bytes is whole.
+// The screen of a dump, its header (zero where the dump is too short), and
+// whether a dump of that many bytes is whole.
 Screen dump_screen_of(const std::string& dump);
+DumpHeader dump_header_of(const std::string& dump);
 bool dump_whole(const std::string& dump);
 
 // The screen that a scenario starts on: its prompt in its start-up attribute.

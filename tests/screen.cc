@@ -5,7 +5,8 @@
 
 #include "check.h"
 
-std::vector<std::string> screen_text(const Screen& screen) {
+// The screen as a person sees it: each shown row as text, trailing blanks cut.
+static std::vector<std::string> screen_text(const Screen& screen) {
     std::vector<std::string> rows;
     for (int r = 0; r < screen.rows; ++r) {
         std::string text;

@@ -12,8 +12,6 @@ struct Screen {
     const uint8_t* cells;  // character and attribute, row by row
     int cursor_column, cursor_row;  // from 1
 };
-// The screen as a person sees it: each shown row as text, trailing blanks cut.
-std::vector<std::string> screen_text(const Screen& screen);
 uint8_t attribute_at(const Screen& screen, int column, int row);  // from 1
 
 // A run of cells in one attribute: columns first..last of a row, from 1.

@@ -27,14 +27,14 @@ static std::string dump(const std::string& path) {
     return read_file(path);
 }
 
-// What only the simulated PC sees: the screens during the waits, the clock reads.
-static void check_waits(const Scenario& s, const SimMachine& pc) {
-    switch (s.outcome) {
+void check_waits(Outcome outcome, uint8_t startup, int runs) {
+    const SimMachine& pc = machine();
+    switch (outcome) {
     case Outcome::COMPLETED:
         CHECK_EQ(1, pc.wait_count);
         CHECK_EQ(2000, int(pc.waits[0].milliseconds));
-        check_completion_screen(wait_screen(0), s.startup);
-        CHECK_EQ(s.runs, pc.date_reads);
+        check_completion_screen(wait_screen(0), startup);
+        CHECK_EQ(runs, pc.date_reads);
         break;
     case Outcome::WARNED:
         CHECK_EQ(5, int(pc.waits[pc.wait_count - 1].milliseconds));
@@ -55,13 +55,11 @@ static void check_waits(const Scenario& s, const SimMachine& pc) {
 }
 
 void run_sim_scenarios(const char* program) {
-    size_t name_length = std::strlen(program);
     int runs = 0;
-    for (const Scenario& s : scenarios()) {
-        if (s.runs_on == DOS_ONLY || std::strncmp(s.command, program, name_length) != 0) continue;
-        const char* tail = s.command + name_length;
-        for (Machines on : {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES}) {
-            if (!(s.machines & on)) continue;
+    for (Machines on : EVERY_MACHINE)
+        for (const Scenario* row : scenario_runs(Runner::SIMULATED_PC, on, program)) {
+            const Scenario& s = *row;
+            const char* tail = s.command + std::strlen(program);
             check_context(std::string(s.name) + " on " + machine_name(on));
             std::string results = make_board({});
             prepare(s, on, results);
@@ -85,11 +83,10 @@ void run_sim_scenarios(const char* program) {
                        .stamps_kept = s.stamps_kept && old_stamps_kept(board)};
             int failures = failed_checks();
             check_scenario(s, on, o, false);
-            check_waits(s, pc);
+            check_waits(s.outcome, s.startup, s.runs);
             count_case(failed_checks() == failures);
             ++runs;
         }
-    }
     check_context("");
     std::printf("  %d %s scenario runs on the simulated PC\n", runs, program);
 }

@@ -1,7 +1,21 @@
 // The test helpers' calls on the simulated PC, as its machine state answers
 // them. The last exit status is not among them: the harness has it itself.
+#include <fcntl.h>
+#include <stdint.h>
+#include <unistd.h>
+
 #include "../pcsim/pcsim.h"
 #include "dos/services.h"
+
+// The simulated PC's files are the host's (unix/files.cc): a handle is a descriptor.
+int16_t file_create(const char* name) {
+    int fd = open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    if (fd > INT16_MAX) {
+        close(fd);
+        return -1;
+    }
+    return static_cast<int16_t>(fd);
+}
 
 void dos_set_date(uint16_t year, uint8_t month, uint8_t day) { sim->today = Date{year, month, day}; }
 

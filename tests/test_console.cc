@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "../console/console.h"
+#include "../console/packed_text.h"
 #include "../pcsim/pcsim.h"
 #include "../platform/command_tail.h"
 #include "check.h"
+#include "screen.h"
 
 static SimMachine pc;
 
@@ -15,11 +17,8 @@ static void start(Adapter adapter) {
     console_start();
 }
 
-static std::string row_text(int row) {  // from 1, trailing blanks cut
-    std::string text;
-    for (int c = 0; c < pc.columns; ++c) text += static_cast<char>(sim_cell(&pc, row - 1, c) & 0xFF);
-    return text.erase(text.find_last_not_of(' ') + 1);
-}
+// The screen as the console left it, for CHECK_SCREEN.
+static Screen screen() { return Screen{sim_rows(&pc), pc.columns, sim_page(&pc), pc.cursor_column + 1, pc.cursor_row + 1}; }
 
 static uint8_t attribute(int column, int row) { return sim_cell(&pc, row - 1, column - 1) >> 8; }
 
@@ -48,7 +47,7 @@ TEST(formatter_shows_literals_and_arguments_as_text) {
     for (const Case& c : cases) {
         start(Adapter::VGA);
         console_print(c.format, c.argument);
-        CHECK_EQ(std::string(c.shown), row_text(1));
+        CHECK_SCREEN(screen(), {c.shown}, {}, 0x07);
         CHECK_EQ(int(std::string(c.shown).size()), int(pc.cursor_column));
     }
 }
@@ -72,8 +71,7 @@ TEST(control_bytes_move_the_cursor_as_a_terminal_does) {
     for (const Case& c : cases) {
         start(Adapter::VGA);
         console_print(c.text);
-        CHECK_EQ(std::string(c.row1), row_text(1));
-        CHECK_EQ(std::string(c.row2), row_text(2));
+        CHECK_SCREEN(screen(), {c.row1, c.row2}, {}, 0x07);
         CHECK_EQ(c.column, pc.cursor_column + 1);
         CHECK_EQ(c.row, pc.cursor_row + 1);
         CHECK_EQ(c.bells, pc.bells);
@@ -101,17 +99,25 @@ TEST(text_wraps_past_the_last_column_and_scrolls_below_the_last_row) {
         move_cursor(75, rows);
         set_text_color(14);
         console_print("bottom|next");  // wraps below the last row: one scroll
-        CHECK_EQ(std::string("second"), row_text(1));  // the first row scrolled off the top
-        CHECK_EQ(std::string(74, ' ') + "bottom", row_text(rows - 1));
-        CHECK_EQ(std::string("|next"), row_text(rows));
+        // The first row scrolled off the top; the new row is blank in the current attribute.
+        std::vector<std::string> shown(rows);
+        shown[0] = "second";
+        shown[rows - 2] = std::string(74, ' ') + "bottom";
+        shown[rows - 1] = "|next";
+        CHECK_SCREEN(screen(), shown, {{rows - 1, 75, 80, 0x0E}, {rows, 1, 80, 0x0E}}, 0x07);
         CHECK_EQ(0x0E, int(attribute(80, rows)));  // the new row is blank in the current attribute
         CHECK_EQ(6, pc.cursor_column + 1);
         CHECK_EQ(rows, pc.cursor_row + 1);
 
         move_cursor(3, rows);
         console_print("\nlast");  // a line feed on the last row scrolls too
-        CHECK_EQ(std::string("|next"), row_text(rows - 1));
-        CHECK_EQ(std::string("  last"), row_text(rows));  // the same column, one row down
+        // The same column, one row down.
+        std::vector<std::string> scrolled(rows);
+        scrolled[rows - 3] = std::string(74, ' ') + "bottom";
+        scrolled[rows - 2] = "|next";
+        scrolled[rows - 1] = "  last";
+        CHECK_SCREEN(screen(), scrolled, {{rows - 2, 75, 80, 0x0E}, {rows - 1, 1, 80, 0x0E}, {rows, 1, 80, 0x0E}},
+                     0x07);
     }
 }
 
@@ -124,7 +130,7 @@ TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
     move_cursor(3, 2);
     set_text_color(14);
     print_packed(text);
-    CHECK_EQ(std::string("  abc    abcd"), row_text(2));
+    CHECK_SCREEN(screen(), {"", "  abc    abcd"}, {{2, 3, 13, 0x0E}}, 0x07);
     CHECK_EQ(0x0E, int(attribute(3, 2)));
     CHECK_EQ(13, pc.cursor_column);
     CHECK_EQ(1, pc.cursor_row);
@@ -134,15 +140,18 @@ TEST(packed_texts_unpack_pairs_within_pairs_as_they_print) {
     start(Adapter::VGA);
     move_cursor(5, 3);
     print_packed(rows);
-    CHECK_EQ(std::string("    xab"), row_text(3));
-    CHECK_EQ(std::string(), row_text(4));
-    CHECK_EQ(std::string("    abc"), row_text(5));
+    CHECK_SCREEN(screen(), {"", "", "    xab", "", "    abc"}, {}, 0x07);
     CHECK_EQ(7, pc.cursor_column);
     CHECK_EQ(4, pc.cursor_row);
     move_cursor(1, 25);
     print_packed(rows);
-    CHECK_EQ(std::string("xab"), row_text(23));
-    CHECK_EQ(std::string("    abc"), row_text(25));
+    // Two scrolls: the rows above moved up two.
+    std::vector<std::string> shown(25);
+    shown[0] = "    xab";
+    shown[2] = "    abc";
+    shown[22] = "xab";
+    shown[24] = "    abc";
+    CHECK_SCREEN(screen(), shown, {}, 0x07);
     CHECK_EQ(24, pc.cursor_row);
 }
 

@@ -24,15 +24,13 @@ static void boot(uint8_t attribute = 0x07, std::vector<std::string> screen = PRO
 }
 
 
-// The copy finished: the completion screen stood for two seconds, the hint followed.
+// The copy finished: the completion screen stood for two seconds (as the
+// scenarios' runs are checked), the hint followed.
 static void check_completed(const RunResult& run, uint8_t startup = 0x07) {
     CHECK_EQ(int(STATUS_DONE), run.status);
     CHECK_EQ(DATEFLIP_HINT, run.out);
-    CHECK_EQ(1, machine().wait_count);
-    CHECK_EQ(2000, int(machine().waits[0].milliseconds));
-    check_completion_screen(wait_screen(0), startup);
+    check_waits(Outcome::COMPLETED, startup);
     check_completion_screen(live_screen(), startup);
-    CHECK_EQ(1, machine().date_reads);
 }
 
 // A warning alone on a cleared screen in white, and nothing on standard output.
@@ -40,7 +38,7 @@ static void check_warned(const RunResult& run, const std::string& warning, uint8
     CHECK_EQ(int(STATUS_FAILED), run.status);
     CHECK_EQ(std::string(), run.out);
     check_warning_screen(live_screen(), warning, startup);
-    CHECK_EQ(5, int(machine().waits[machine().wait_count - 1].milliseconds));
+    check_waits(Outcome::WARNED, startup);
 }
 
 TEST(missing_candidates_are_noted_over_the_startup_screen) {

@@ -1,11 +1,13 @@
 // Packs a program's screen texts at build time by recursive byte-pair coding:
 // the most frequent pair of neighbouring symbols becomes a new code, again
 // and again, while a code saves bytes and codes are left (80h to FFh, then
-// the control bytes). Each
-// code's pair is two bytes of the table it writes; the console unpacks the
-// texts as it prints them (print_packed), and this tool unpacks everything
-// it packed before it writes a byte.
-// Usage: pack_texts dateflip|rowsy OUTPUT.cc
+// the control bytes). The texts and the pair table are laid out as
+// console/packed_text.h states; the console unpacks the texts as it prints
+// them (print_packed), and this tool unpacks everything it packed before it
+// writes a byte.
+// Usage: pack_texts dateflip|rowsy OUTPUT.cc OUTPUT.h
+// OUTPUT.cc holds the pair table and the packed arrays, OUTPUT.h declares
+// the arrays for the program.
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
@@ -15,13 +17,12 @@
 #include <utility>
 #include <vector>
 
+#include "../console/packed_text.h"
 #include "../dateflip/texts.h"
 #include "../rowsy/texts.h"
 
-// A byte from 20h to 7Fh, and the new line, stands for itself; every other
-// byte but the closing zero may be a code, whose pair is at index c ^ 80h.
-static bool is_literal(int c) { return (c >= ' ' && c < 0x80) || c == '\n'; }
-static int table_index(int code) { return code ^ 0x80; }
+static bool is_literal(int c) { return is_packed_glyph(c) || c == PACKED_NEW_LINE; }
+// The codes in the order this tool gives them out.
 static std::vector<int> codes() {
     std::vector<int> all;
     for (int c = 0x80; c <= 0xFF; ++c) all.push_back(c);
@@ -38,7 +39,7 @@ const int MOST_NESTING = 8;
 using Symbols = std::vector<int>;
 
 struct Text {
-    const char* name;  // of the packed array
+    std::string name;  // of the packed array
     const char* data;
 };
 
@@ -47,15 +48,14 @@ struct Program {
     std::vector<Text> texts;
 };
 
+// Each program's texts as its texts.h lists them, packed as NAME_PACKED_text.
+#define LISTED_TEXT(prefix, name, text) {std::string(prefix "_PACKED_") + #name, text},
+#define DATEFLIP_TEXT(name, text) LISTED_TEXT("DATEFLIP", name, text)
+#define ROWSY_TEXT(name, text) LISTED_TEXT("ROWSY", name, text)
 static const std::vector<Program>& programs() {
     static const std::vector<Program> all = {
-        {"dateflip",
-         {{"DATEFLIP_PACKED_COMPLETE", dateflip_texts::COMPLETE},
-          {"DATEFLIP_PACKED_WARNING", dateflip_texts::WARNING},
-          {"DATEFLIP_PACKED_TITLE", dateflip_texts::TITLE},
-          {"DATEFLIP_PACKED_PAGE_1", dateflip_texts::PAGE_1},
-          {"DATEFLIP_PACKED_PAGE_2", dateflip_texts::PAGE_2}}},
-        {"rowsy", {{"ROWSY_PACKED_TITLE", rowsy_texts::TITLE}, {"ROWSY_PACKED_PAGE", rowsy_texts::PAGE}}},
+        {"dateflip", {DATEFLIP_TEXTS(DATEFLIP_TEXT)}},
+        {"rowsy", {ROWSY_TEXTS(ROWSY_TEXT)}},
     };
     return all;
 }
@@ -63,6 +63,12 @@ static const std::vector<Program>& programs() {
 [[noreturn]] static void fail(const std::string& why) {
     std::fprintf(stderr, "pack_texts: %s\n", why.c_str());
     std::exit(1);
+}
+
+static void write_file(const char* name, const std::string& text) {
+    std::FILE* file = std::fopen(name, "w");
+    if (!file || std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fclose(file) != 0)
+        fail(std::string("cannot write ") + name);
 }
 
 using Pair = std::pair<int, int>;
@@ -121,7 +127,7 @@ static std::string c_bytes(const std::vector<int>& bytes) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 3) fail("usage: pack_texts dateflip|rowsy OUTPUT.cc");
+    if (argc != 4) fail("usage: pack_texts dateflip|rowsy OUTPUT.cc OUTPUT.h");
     const Program* program = nullptr;
     for (const Program& p : programs())
         if (std::strcmp(p.name, argv[1]) == 0) program = &p;
@@ -134,7 +140,7 @@ int main(int argc, char** argv) {
         for (const char* p = text.data; *p; ++p) {
             unsigned char c = *p;
             // The console draws each byte as its glyph, but for the new line.
-            if (!is_literal(c)) fail(std::string(text.name) + ": a byte that is no printable ASCII");
+            if (!is_literal(c)) fail(text.name + ": a byte that is no printable ASCII");
             s.push_back(c);
         }
         texts.push_back(s);
@@ -159,7 +165,7 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < texts.size(); ++i) {
         std::string back;
         for (int symbol : texts[i]) unpack(table, symbol, back);
-        if (back != program->texts[i].data) fail(std::string(program->texts[i].name) + " does not unpack as it was");
+        if (back != program->texts[i].data) fail(program->texts[i].name + " does not unpack as it was");
     }
 
     std::string out = std::string("// Made at build time by tools/pack_texts.cc from ") + program->name +
@@ -167,7 +173,7 @@ int main(int argc, char** argv) {
     // The pairs by index; where no code has an index (zero, the new line) the bytes are 0.
     std::vector<int> pair_bytes;
     for (const auto& [code, pair] : table) {
-        size_t at = 2 * size_t(table_index(code));
+        size_t at = 2 * size_t(packed_pair_index(code));
         if (pair_bytes.size() < at + 2) pair_bytes.resize(at + 2);
         pair_bytes[at] = pair.first;
         pair_bytes[at + 1] = pair.second;
@@ -175,12 +181,14 @@ int main(int argc, char** argv) {
     out += "extern const uint8_t PACKED_TEXT_PAIRS[] = {" + c_bytes(pair_bytes) + "\n};\n";
     for (size_t i = 0; i < texts.size(); ++i) {
         std::vector<int> bytes = texts[i];
-        bytes.push_back(0);
-        out += "extern const uint8_t " + std::string(program->texts[i].name) + "[] = {" + c_bytes(bytes) + "\n};\n";
+        bytes.push_back(PACKED_END);
+        out += "extern const uint8_t " + program->texts[i].name + "[] = {" + c_bytes(bytes) + "\n};\n";
     }
+    std::string header = std::string("// Made at build time by tools/pack_texts.cc from ") + program->name +
+                         "/texts.h: its texts, packed,\n// for print_packed.\n#pragma once\n#include <stdint.h>\n\n";
+    for (const Text& text : program->texts) header += "extern const uint8_t " + text.name + "[];\n";
 
-    std::FILE* file = std::fopen(argv[2], "w");
-    if (!file || std::fwrite(out.data(), 1, out.size(), file) != out.size() || std::fclose(file) != 0)
-        fail(std::string("cannot write ") + argv[2]);
+    write_file(argv[2], out);
+    write_file(argv[3], header);
     return 0;
 }

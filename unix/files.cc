@@ -80,8 +80,6 @@ int16_t file_open_read(char* name) {
     return handle_of(fd);
 }
 
-int16_t file_create(const char* name) { return handle_of(open(name, O_WRONLY | O_CREAT | O_TRUNC, 0666)); }
-
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
     ssize_t got;
     do got = read(handle, buffer, count);

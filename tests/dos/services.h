@@ -1,10 +1,15 @@
-// Calls that only the test helpers need: setting the clock, the last exit
+// Calls that only the test helpers need: a file to write, setting the clock, the last exit
 // status, other fonts and scan lines, the CRT controller's cursor and the
 // free memory. The DOS build has them from the BIOS and DOS
 // (tests/dos/services_dos.cc), the simulated PC from its machine state
 // (tests/sim_services.cc), but for the free memory, which only DOS has.
 #pragma once
 #include <stdint.h>
+
+// A file for writing, binary, truncated or new, whose handle the platform's
+// file calls take; negative on failure. The DOS build creates it with
+// AH=3Ch, the simulated PC's runs on the host.
+int16_t file_create(const char* name);
 
 void dos_set_date(uint16_t year, uint8_t month, uint8_t day);  // AH=2Bh
 uint8_t dos_last_status();                                     // AH=4Dh

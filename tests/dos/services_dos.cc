@@ -1,6 +1,9 @@
 #include "services.h"
 
+#include "../../dos/calls.h"
 #include "../../platform/platform.h"
+
+int16_t file_create(const char* name) { return dos_create(name); }
 
 void dos_set_date(uint16_t year, uint8_t month, uint8_t day) {
     uint16_t ax = 0x2B00;
@@ -25,10 +28,8 @@ void video_select_scan_lines(uint8_t choice) {
 
 uint8_t crtc_read(uint8_t index) {
     uint16_t port = static_cast<uint16_t>(bios_data_read(0x63) | bios_data_read(0x64) << 8);
-    uint8_t value;
-    asm volatile("outb %b0, %w1" : : "a"(index), "d"(port));
-    asm volatile("inb %w1, %b0" : "=a"(value) : "d"(static_cast<uint16_t>(port + 1)));
-    return value;
+    port_write(port, index);
+    return port_read(static_cast<uint16_t>(port + 1));
 }
 
 void video_read_cursor_shape(uint8_t* first, uint8_t* last) {
