@@ -231,7 +231,7 @@ $(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(
 $(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
                              $(UNIX_BACK_END))
 	$(Q)$(static_link)
-$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc $(PAIR_TABLE))
+$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
 	$(say) LINK $@
