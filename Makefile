@@ -39,6 +39,7 @@ PC_TEXT := platform/pc_text.cc
 HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+                 unix/console_font.cc unix/font_rows.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
@@ -182,7 +183,8 @@ SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc 
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux
+         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux \
+         $(HOST)/test_unix_font
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -192,6 +194,8 @@ $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DAT
 	$(Q)$(host_link)
 $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
                        $(SIM_RUNNER) tests/test_rowsy.cc)
+	$(Q)$(host_link)
+$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc tests/check.cc tests/test_unix_font.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
 	$(Q)$(host_link)
@@ -221,13 +225,31 @@ $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_
 $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
                            tests/files.cc $(SCENARIOS) tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
+# ROWSY on a Linux text console: qemu boots Debian's kernel with the test
+# program as init and a static rowsy beside it (scripts/console-test).
+CONSOLE_TEST := build/console
+static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+$(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
+	$(Q)$(static_link)
+$(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
+                             $(UNIX_BACK_END))
+	$(Q)$(static_link)
+$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
+	$(Q)$(static_link)
+$(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
+	$(say) LINK $@
+	@mkdir -p $(dir $@)
+	$(Q)$(CXX) -std=c++20 $(WARNINGS) -O1 -static $(filter %.cc,$^) -o $@
+CONSOLE_TEST_PROGRAMS := $(addprefix $(CONSOLE_TEST)/,init rowsy dateflip paint)
+console-test: $(CONSOLE_TEST_PROGRAMS)
+	@echo "== console-test" && sh scripts/console-test $(CONSOLE_TEST)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test dosbox-x-test deps demo dist bench clean install uninstall install-test \
+.PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test deps demo dist bench clean install uninstall install-test \
         pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
@@ -248,7 +270,7 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen

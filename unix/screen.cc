@@ -32,7 +32,12 @@ void screen_start() {
     prepare_glyphs();
     terminal_size(&terminal_rows, &terminal_columns);
     drawn = terminal_present() && terminal_rows >= LEAST_ROWS && terminal_columns >= LEAST_COLUMNS;
-    mirror_start(terminal_rows);
+    // A console's mode is its font's: 8 lines is the tall mode, however
+    // many rows a framebuffer then has, and a 16-line font the standard one.
+    int tty = terminal_descriptor();
+    int font_height = console_present(tty) ? console_font_height(tty) : 0;
+    if (font_height) mirror_start(font_height <= 8 ? LARGEST_ROWS : STANDARD_ROWS);
+    else mirror_start(terminal_rows);
     int rows = sim_rows(sim);
     int row = -1, column = 0;
     if (drawn && terminal_cursor(&row, &column)) {
@@ -50,11 +55,18 @@ void screen_start() {
 static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal_rows, got}; }
 
 // A terminal shows the tall mode when it has 50 rows or more, the standard
-// one with anything less: what it has after the request decides.
+// one with anything less: what it has after the request decides. A Linux
+// console is switched by its font instead, and has what its driver then
+// gives (a framebuffer's height in pixels over 8 rows, tall too).
 void video_load_8x8_font() {
     if (sim_rows(sim) < LARGEST_ROWS) {
-        int rows = terminal_present() ? terminal_request_rows(LARGEST_ROWS) : 0;
-        if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, rows);
+        int tty = terminal_descriptor();
+        if (console_present(tty)) {
+            if (!console_load_tall_font(tty)) return refuse(LARGEST_ROWS, terminal_rows);
+        } else {
+            int rows = terminal_present() ? terminal_request_rows(LARGEST_ROWS) : 0;
+            if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, rows);
+        }
         terminal_size(&terminal_rows, &terminal_columns);
     }
     sim_load_font(sim, 8);
@@ -62,8 +74,20 @@ void video_load_8x8_font() {
 
 void video_set_mode(uint8_t mode) {
     if (sim_rows(sim) >= LARGEST_ROWS) {
-        int rows = terminal_present() ? terminal_request_rows(STANDARD_ROWS) : 0;
-        if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, rows);
+        int tty = terminal_descriptor();
+        if (console_present(tty)) {
+            if (!console_load_standard_font(tty)) return refuse(STANDARD_ROWS, terminal_rows);
+            // All of it cleared, beyond the 80 x 25 drawn on a framebuffer's larger screen too;
+            // the driver kept what rows of the old picture it could, so nothing shown is known.
+            static const char CLEAR[] = "\x1b[0m\x1b[H\x1b[2J";
+            terminal_write(CLEAR, sizeof CLEAR - 1);
+            at_row = at_column = 0;
+            current_attribute = -1;
+            mirror_forget_shown();
+        } else {
+            int rows = terminal_present() ? terminal_request_rows(STANDARD_ROWS) : 0;
+            if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, rows);
+        }
         terminal_size(&terminal_rows, &terminal_columns);
     }
     // A mode set clears the screen and puts the cursor home, on the terminal too.

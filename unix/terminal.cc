@@ -59,6 +59,8 @@ static void set_mode(bool raw_mode, bool keys_only) {
 
 bool terminal_present() { return tty >= 0; }
 
+int terminal_descriptor() { return tty; }
+
 bool terminal_maps_newline() { return (original.c_oflag & OPOST) && (original.c_oflag & ONLCR); }
 
 void terminal_size(int* rows, int* columns) {
@@ -223,6 +225,7 @@ void install_signal_handlers() {
 }
 
 const char* terminal_refusal_reason() {
+    if (const char* console = console_refusal_reason()) return console;
     if (getenv("TMUX")) return "tmux resizes no pane on request";
     if (getenv("STY")) return "screen resizes no window on request";
     if (getenv("XTERM_VERSION")) return "xterm resizes only with allowWindowOps set";

@@ -24,6 +24,8 @@ bool terminal_cursor(int* row, int* column);
 // Asks the terminal for `rows` x 80 and waits for the resize signal or a
 // short time; returns the rows it then has.
 int terminal_request_rows(int rows);
+// The controlling terminal's descriptor, -1 when there is none.
+int terminal_descriptor();
 void terminal_write(const char* data, size_t length);  // one write, signals held off meanwhile
 void terminal_colours_changed();  // the end must reset the colours
 // One byte typed, waiting at most `timeout_ms` (negative: for as long as it
@@ -42,6 +44,18 @@ bool terminal_maps_newline();
 // temporary file stays, the terminal is restored, and the signal ends the
 // process. SIGXFSZ is ignored, so that a write past the limit fails.
 void install_signal_handlers();
+
+// ---- The Linux virtual console (unix/console_font.cc) ----
+// Whether the terminal is a virtual console: the console ioctls answer on it.
+bool console_present(int tty);
+// The lines of its font; 0 when it gives none.
+int console_font_height(int tty);
+// The console's font made 8 lines high, and its 16-line font back; the
+// driver gives the rows its screen allows. False when the console refuses,
+// with the reason kept for the note at the end.
+bool console_load_tall_font(int tty);
+bool console_load_standard_font(int tty);
+const char* console_refusal_reason();  // nullptr while none refused
 
 // ---- The glyphs (unix/glyphs.cc) ----
 // Each PC character as the locale's character set writes it, for locale_glyph.
