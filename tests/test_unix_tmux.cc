@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <filesystem>
 
 #include "../platform/pc_text.h"
@@ -19,22 +20,27 @@
 #include "scenarios.h"
 #include "unix_run.h"
 
-// One cell as tmux shows it: the glyph, and PC colour numbers (-1: the terminal's default).
-struct Cell {
-    std::string glyph = " ";
-    int foreground = -1, background = -1;
-    bool blink = false;
+// The storage of a terminal's picture: each cell's glyph, its colours as a
+// PC attribute, and which of them are the terminal's own.
+struct TerminalCells {
+    std::vector<uint8_t> cells;
+    std::vector<std::string> glyphs;
+    std::vector<uint8_t> own_colours;
 };
-using Picture = std::vector<std::vector<Cell>>;
 
-// The cells of capture-pane -e output: text with SGR sequences.
-static Picture parse_capture(const std::string& text, int columns) {
-    Picture rows(1);
-    Cell pen;
+// The picture of capture-pane -e output, text with SGR sequences, over `cells`.
+static Screen parse_capture(const std::string& text, int columns, int rows, TerminalCells& cells) {
+    cells.cells.assign(size_t(columns * rows) * 2, 0);
+    cells.glyphs.assign(size_t(columns * rows), " ");
+    cells.own_colours.assign(size_t(columns * rows), OWN_FOREGROUND | OWN_BACKGROUND);
+    int foreground = -1, background = -1;  // -1: the terminal's own
+    bool blink = false;
+    int row = 0, column = 0;
     for (size_t i = 0; i < text.size();) {
         unsigned char c = text[i];
         if (c == '\n') {
-            rows.emplace_back();
+            ++row;
+            column = 0;
             ++i;
         } else if (c == 0x1B && i + 1 < text.size() && text[i + 1] == '[') {
             size_t end = text.find('m', i);
@@ -45,46 +51,31 @@ static Picture parse_capture(const std::string& text, int columns) {
             }
             for (size_t k = 0; k < codes.size(); ++k) {
                 int code = codes[k];
-                if (code == 0) pen = Cell{};
-                else if (code == 5) pen.blink = true;
-                else if (code == 25) pen.blink = false;
-                else if (code == 39) pen.foreground = -1;
-                else if (code == 49) pen.background = -1;
-                else if (code >= 30 && code <= 37) pen.foreground = ansi_colour(uint8_t(code - 30));
-                else if (code >= 90 && code <= 97) pen.foreground = ansi_colour(uint8_t(code - 90)) + 8;
-                else if (code >= 40 && code <= 47) pen.background = ansi_colour(uint8_t(code - 40));
+                if (code == 0) foreground = background = -1, blink = false;
+                else if (code == 5) blink = true;
+                else if (code == 25) blink = false;
+                else if (code == 39) foreground = -1;
+                else if (code == 49) background = -1;
+                else if (code >= 30 && code <= 37) foreground = ansi_colour(uint8_t(code - 30));
+                else if (code >= 90 && code <= 97) foreground = ansi_colour(uint8_t(code - 90)) + 8;
+                else if (code >= 40 && code <= 47) background = ansi_colour(uint8_t(code - 40));
                 else if (code == 38 || code == 48) k += codes[k + 1] == 5 ? 2 : 4;  // colours we never send
             }
             i = end + 1;
         } else {
             size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-            Cell cell = pen;
-            cell.glyph = text.substr(i, length);
-            rows.back().push_back(cell);
+            if (row < rows && column < columns) {
+                size_t at = size_t(row * columns + column);
+                cells.glyphs[at] = text.substr(i, length);
+                cells.cells[at * 2 + 1] = uint8_t(blink << 7 | (background < 0 ? 0 : background) << 4 |
+                                                  (foreground < 0 ? 0 : foreground));
+                cells.own_colours[at] = uint8_t((foreground < 0 ? OWN_FOREGROUND : 0) | (background < 0 ? OWN_BACKGROUND : 0));
+            }
+            ++column;
             i += length;
         }
     }
-    for (auto& row : rows) row.resize(size_t(columns));
-    return rows;
-}
-
-static std::string row_text(const std::vector<Cell>& row) {
-    std::string text;
-    for (const Cell& cell : row) text += cell.glyph;
-    return text.erase(text.find_last_not_of(' ') + 1);
-}
-
-// The colours of a row as PC attributes in hex, "--" where a colour is the terminal's own.
-static std::string row_colours(const std::vector<Cell>& row, size_t first, size_t count) {
-    std::string text;
-    for (size_t c = first; c < first + count && c < row.size(); ++c) {
-        const Cell& cell = row[c];
-        char hex[4] = "--";
-        if (cell.foreground >= 0 && cell.background >= 0)
-            std::snprintf(hex, sizeof hex, "%02X", cell.blink << 7 | cell.background << 4 | cell.foreground);
-        text += std::string(hex) + " ";
-    }
-    return text;
+    return Screen{rows, columns, cells.cells.data(), 0, 0, cells.glyphs.data(), cells.own_colours.data()};
 }
 
 static std::string glyph_of(uint8_t byte) {
@@ -99,6 +90,7 @@ class Tmux {
         run({"-f", "/dev/null", "new-session", "-d", "-x", std::to_string(columns), "-y", std::to_string(rows),
              command});
         columns_ = columns;
+        rows_ = rows;
     }
     // A shell with a plain prompt, the environment emptied but for what tmux sets.
     static std::string shell() {
@@ -135,7 +127,11 @@ class Tmux {
     }
     void key(const std::string& name) const { run({"send-keys", name}); }
     std::string text() const { return run({"capture-pane", "-p"}); }
-    Picture picture() const { return parse_capture(run({"capture-pane", "-p", "-e", "-N"}), columns_); }
+    // The pane as a picture, valid as long as this Tmux.
+    Screen picture() const {
+        pictures_.emplace_back();
+        return parse_capture(run({"capture-pane", "-p", "-e", "-N"}), columns_, rows_, pictures_.back());
+    }
     // Waits until the pane shows `text`; false if it never does.
     bool wait_for(const std::string& text) const {
         for (int tries = 0; tries < 400; ++tries) {
@@ -160,33 +156,14 @@ class Tmux {
 
   private:
     std::string socket_;
-    int columns_;
+    int columns_, rows_;
+    mutable std::deque<TerminalCells> pictures_;
 };
 
-static std::vector<std::string> rows_of(const Picture& picture, size_t count) {
-    std::vector<std::string> rows;
-    for (size_t r = 0; r < count && r < picture.size(); ++r) rows.push_back(row_text(picture[r]));
-    return rows;
-}
-
-static void check_rows(const std::vector<std::string>& expected, const Picture& picture) {
-    std::vector<std::string> actual = rows_of(picture, expected.size());
-    for (size_t r = 0; r < expected.size(); ++r) {
-        check_context("row " + std::to_string(r + 1));
-        CHECK_EQ(expected[r], r < actual.size() ? actual[r] : std::string("(missing)"));
-    }
-    check_context("");
-}
-
-// One colour over the text of a row: `attribute`, from column 1 for `count` cells.
-static void check_colour(const Picture& picture, int row, size_t count, uint8_t attribute) {
-    std::string expected;
-    for (size_t i = 0; i < count; ++i) {
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%02X", attribute);
-        expected += std::string(hex) + " ";
-    }
-    CHECK_EQ(expected, row_colours(picture[size_t(row - 1)], 0, count));
+// Row `row` of a picture alone, from 1.
+static Screen row_of(const Screen& picture, int row) {
+    int at = (row - 1) * picture.columns;
+    return Screen{1, picture.columns, picture.cells + at * 2, 0, 0, picture.glyphs + at, picture.own_colours + at};
 }
 
 // The terminal's modes as the shell gets them back: line input, echo, signals.
@@ -197,9 +174,10 @@ static void check_modes_normal(const Tmux& tmux) {
     // And plain colours: what the shell writes now has the terminal's own.
     tmux.type("echo \"plain $((6*7))\"");
     if (!tmux.wait_for("plain 42")) return;
-    Picture picture = tmux.picture();
-    for (const auto& row : picture)
-        if (row_text(row) == "plain 42") CHECK_EQ(std::string("-- -- -- -- -- -- -- -- "), row_colours(row, 0, 8));
+    Screen picture = tmux.picture();
+    std::vector<std::string> rows = screen_text(picture);
+    for (size_t r = 0; r < rows.size(); ++r)
+        if (rows[r] == "plain 42") CHECK_SCREEN(row_of(picture, int(r) + 1), {"plain 42"}, {}, TERMINAL_COLOURS);
 }
 
 static std::string board_copy() {
@@ -209,6 +187,10 @@ static std::string board_copy() {
     return dir;
 }
 
+// The blanks of a screen in black: erased, or left as the terminal had them
+// where the program did not need to send them.
+static const int BLANK_OR_OWN = BACKGROUND_ONLY | OR_TERMINAL_COLOURS | 0x00;
+
 static const std::string COMPLETE = "COMPLETE!  The files have been processed.";
 static const std::string HINT_TEXT = "Type: DATEFLIP for help on this program.";
 
@@ -217,9 +199,10 @@ TEST(the_completion_message_at_row_2_the_hint_and_the_target_replaced) {
     Tmux tmux(80, 25, Tmux::shell());
     tmux.type("cd " + dir + " && " + program_path("dateflip") + " --date 2026-12-22 PRELOG.BBS; echo status=$?");
     CHECK_EQ(0, tmux.wait_for_status());
-    Picture picture = tmux.picture();
-    check_rows({"", COMPLETE, "", HINT_TEXT, "status=0", "$"}, picture);
-    check_colour(picture, 2, COMPLETE.size(), 0x09);  // light blue on black
+    Screen picture = tmux.picture();
+    // Light blue on black, and the hint on standard output in the colours the screen left.
+    CHECK_SCREEN(picture, {"", COMPLETE, "", HINT_TEXT, "status=0", "$"},
+                 {{2, 1, int(COMPLETE.size()), 0x09}, {4, 1, int(HINT_TEXT.size()), 0x09}}, TERMINAL_COLOURS);
     CHECK_EQ(read_file(dir + "/GENERAL.DF"), read_file(dir + "/PRELOG.BBS"));
     check_modes_normal(tmux);
 }
@@ -230,10 +213,9 @@ TEST(a_warning_alone_in_white) {
     // The prompt begins a fresh row, below the warning rather than behind it.
     tmux.type("cd " + dir + " && " + program_path("dateflip") + " PRELOG.BBS; echo status=$?");
     CHECK_EQ(1, tmux.wait_for_status());
-    Picture picture = tmux.picture();
+    Screen picture = tmux.picture();
     const std::string warning = "WARNING! Could NOT find GENERAL.DF";
-    check_rows({"", warning, "status=1", "$"}, picture);
-    check_colour(picture, 2, warning.size(), 0x0F);
+    CHECK_SCREEN(picture, {"", warning, "status=1", "$"}, {{2, 1, int(warning.size()), 0x0F}}, BLANK_OR_OWN);
     CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
 }
 
@@ -241,17 +223,14 @@ TEST(both_help_pages_the_second_after_a_key) {
     Tmux tmux(80, 25, Tmux::shell());
     tmux.type(program_path("dateflip") + "; s=$?; echo; echo status=$s");
     if (!tmux.wait_for("PRESS ANY KEY")) return;
-    Picture first = tmux.picture();
-    check_rows(DATEFLIP_PAGE_1, first);
-    check_colour(first, 1, DATEFLIP_PAGE_1[0].size(), 0x09);
-    check_colour(first, 22, DATEFLIP_PAGE_1[21].size(), 0x07);
+    Screen first = tmux.picture();
+    CHECK_SCREEN(first, DATEFLIP_PAGE_1, dateflip_page_colours(DATEFLIP_PAGE_1), BLANK_OR_OWN);
     tmux.key("Down");  // a key without a character code
     CHECK_EQ(2, tmux.wait_for_status());
     std::vector<std::string> page = DATEFLIP_PAGE_2;
-    page.insert(page.end(), {"", "status=2"});
-    Picture second = tmux.picture();
-    check_rows(page, second);
-    check_colour(second, 3, DATEFLIP_PAGE_2[2].size(), 0x07);
+    page.insert(page.end(), {"", "status=2", "$"});
+    Screen second = tmux.picture();
+    CHECK_SCREEN(second, page, dateflip_page_colours(DATEFLIP_PAGE_2), BLANK_OR_OWN);
 }
 
 TEST(a_small_terminal_gets_the_help_as_lines_and_no_wait) {
@@ -278,50 +257,30 @@ TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
                   "'; i=$((i+1)); done; printf '\\033[H'; " + program_path("paint_terminal") + "; exec sleep 600");
     if (!tmux.wait_for("Ab")) return;
     usleep(200000);  // the program's last flush
-    Picture picture = tmux.picture();
+    Screen picture = tmux.picture();
 
+    // Where the program painted, the simulated PC's glyphs and colours, a
+    // blank's background only; elsewhere the pattern as the terminal had it.
     struct Area {
-        int row, first, count;  // from 1
+        int row, count;  // from column 1
     };
     std::vector<Area> painted;
-    for (int r = 0; r < 256 / PAINT_GLYPHS_PER_ROW; ++r) painted.push_back({PAINT_GLYPH_ROW + r, 1, PAINT_GLYPHS_PER_ROW});
-    painted.push_back({PAINT_COLOUR_ROW, 1, PAINT_COLOUR_CELLS});
-    painted.push_back({PAINT_BLANK_ROW, 1, PAINT_BLANK_CELLS});
-    for (int row = 1; row <= 24; ++row) {
-        check_context("row " + std::to_string(row));
-        const Area* area = nullptr;
-        for (const Area& a : painted)
-            if (a.row == row) area = &a;
-        const std::vector<Cell>& shown = picture[size_t(row - 1)];
-        int first = area ? area->first : 1, last = area ? area->first + area->count - 1 : 0;
-        std::string want_text, got_text, want_colours, got_colours;
-        for (int column = 1; column <= 80; ++column) {
-            const Cell& cell = shown[size_t(column - 1)];
-            got_text += cell.glyph;
-            if (column < first || column > last) {
-                want_text += "~";  // not written: as the terminal had it
-                continue;
-            }
-            uint8_t byte = pc.cells[((row - 1) * 80 + column - 1) * 2];
-            uint8_t attribute = pc.cells[((row - 1) * 80 + column - 1) * 2 + 1];
-            want_text += glyph_of(byte);
-            // A blank shows its background only ("b" and its colour); the rest every bit of the attribute.
-            char want[12], got[12] = "--";
-            if (byte == ' ' || byte == 0) {
-                std::snprintf(want, sizeof want, "b%X", attribute >> 4 & 7);
-                if (cell.background >= 0) std::snprintf(got, sizeof got, "b%X", cell.background);
-            } else {
-                std::snprintf(want, sizeof want, "%02X", attribute);
-                if (cell.foreground >= 0 && cell.background >= 0)
-                    std::snprintf(got, sizeof got, "%02X", cell.blink << 7 | cell.background << 4 | cell.foreground);
-            }
-            want_colours += std::string(want) + " ";
-            got_colours += std::string(got) + " ";
+    for (int r = 0; r < 256 / PAINT_GLYPHS_PER_ROW; ++r) painted.push_back({PAINT_GLYPH_ROW + r, PAINT_GLYPHS_PER_ROW});
+    painted.push_back({PAINT_COLOUR_ROW, PAINT_COLOUR_CELLS});
+    painted.push_back({PAINT_BLANK_ROW, PAINT_BLANK_CELLS});
+    std::vector<std::string> expected(24, pattern);
+    std::vector<AttributeRun> runs;
+    for (const Area& area : painted)
+        for (int column = 1; column <= area.count; ++column) {
+            int at = (area.row - 1) * 80 + column - 1;
+            uint8_t byte = pc.cells[at * 2], attribute = pc.cells[at * 2 + 1];
+            if (column == 1) expected[size_t(area.row - 1)] = "";
+            expected[size_t(area.row - 1)] += glyph_of(byte);
+            bool blank = byte == ' ' || byte == 0;
+            runs.push_back({area.row, column, column, blank ? BACKGROUND_ONLY | (attribute & 0x70) : attribute});
         }
-        CHECK_EQ(want_text, got_text);
-        CHECK_EQ(want_colours, got_colours);
-    }
-    check_context("");
+    for (const Area& area : painted) expected[size_t(area.row - 1)] += pattern.substr(size_t(area.count));
+    CHECK_SCREEN(picture, expected, runs, TERMINAL_COLOURS);
     // At the end the cursor begins the row below the one the program left it on, for the prompt.
     CHECK_EQ("0," + std::to_string(pc.cursor_row) + "\n", tmux.show("#{cursor_x},#{cursor_y}"));
     CHECK_EQ(PAINT_CURSOR_COLUMN, pc.cursor_column);
@@ -338,7 +297,9 @@ TEST(sigint_during_the_pause_gives_the_prompt_back_normal_and_leaves_no_temporar
     tmux.type("echo status=$?");
     CHECK_EQ(130, tmux.wait_for_status());
     // The shell starts its prompt on the row below the cursor that the program left after its message.
-    check_rows({"", COMPLETE, "$ echo status=$?", "status=130", "$"}, tmux.picture());
+    Screen picture = tmux.picture();
+    CHECK_SCREEN(picture, {"", COMPLETE, "$ echo status=$?", "status=130", "$"}, {{2, 1, int(COMPLETE.size()), 0x09}},
+                 TERMINAL_COLOURS);
     CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
     CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
     check_modes_normal(tmux);
@@ -350,7 +311,7 @@ TEST(rowsy_in_tmux_notes_the_request_ignored_and_fails) {
     if (!tmux.wait_for("before 42")) return;
     tmux.type(program_path("rowsy") + "; echo status=$?");
     CHECK_EQ(1, tmux.wait_for_status());
-    std::vector<std::string> rows = rows_of(tmux.picture(), 5);
+    std::vector<std::string> rows = screen_text(tmux.picture());
     CHECK_EQ(std::string("before 42"), rows[1]);  // the screen as it was
     CHECK_EQ(std::string("rowsy: the terminal did not resize to 50 rows: tmux resizes no pane on request"), rows[3]);
     CHECK_EQ(std::string("status=1"), rows[4]);
