@@ -74,6 +74,8 @@ static bool load_configured(int tty) {
     if (!configured_font_file("", path, sizeof path) || !font_file_read(path, file, &length) ||
         !psf_read(file, length, &psf))
         return false;
+    // Only a 16-line font gives the standard rows (25 on vgacon's 400 lines).
+    if (psf.height != STANDARD_FONT_HEIGHT) return false;
     int entries = 0;
     if (psf.table && !psf_unicode_map(psf, map, int(sizeof map / sizeof map[0]), &entries)) return false;
     psf_glyphs_for_console(psf, font_data);
