@@ -364,6 +364,11 @@ TEST(the_configured_font_is_console_setups_cached_font_else_its_face_and_size) {
     // The cached font console-setup saved comes first; a folder of that name is no font.
     make_folders(root, "/etc/console-setup/cached_Folder.psf.gz");
     write_file(root + "/etc/console-setup/cached_UTF-8_del.kmap.gz", Bytes(1, 0));
+    // Nor a link to a device or a pipe, which would never end or never answer.
+    CHECK_EQ(0, symlink("/dev/zero", (root + "/etc/console-setup/cached_Zero.psf.gz").c_str()));
+    CHECK_EQ(0, mkfifo((root + "/etc/console-setup/cached_Pipe.psf.gz").c_str(), 0644));
+    CHECK(!configured_font_file(root.c_str(), path, sizeof path) ||
+          std::string(path).find("/usr/share/consolefonts/") != std::string::npos);
     write_file(root + "/etc/console-setup/cached_Lat15-Fixed16.psf.gz", gzipped(psf1(16, false, false), "-9"));
     CHECK(configured_font_file(root.c_str(), path, sizeof path));
     CHECK_EQ(root + "/etc/console-setup/cached_Lat15-Fixed16.psf.gz", std::string(path));
