@@ -39,7 +39,7 @@ PC_TEXT := platform/pc_text.cc
 HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
-                 unix/console_font.cc unix/font_rows.cc \
+                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
@@ -195,7 +195,8 @@ $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DAT
 $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
                        $(SIM_RUNNER) tests/test_rowsy.cc)
 	$(Q)$(host_link)
-$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc tests/check.cc tests/test_unix_font.cc)
+$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc unix/font_files.cc tests/check.cc tests/test_unix_font.cc \
+                          tests/test_font_files.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
 	$(Q)$(host_link)

@@ -55,6 +55,8 @@ int run_program_if_asked(int, char**) {
         if (fgets(line, sizeof line, f)) command_line = line;
         fclose(f);
     }
+    if (command_line.find("console_test=unconfigured") != std::string::npos)
+        unlink("/etc/console-setup/cached_Test-Fixed16.psf.gz");
     return command_line.find("console_test=dummy") != std::string::npos ? dummy_console_case() : -1;
 }
 
@@ -111,6 +113,20 @@ static Font read_font() {
     f.count = int(op.charcount);
     f.data.assign(buffer, buffer + f.count * 32 * ((f.width + 7) / 8));
     return f;
+}
+
+// The font console-setup saved, unpacked beside it: its glyphs as the
+// kernel gives them back, each in 32 rows.
+static std::vector<uint8_t> configured_font() {
+    std::vector<uint8_t> glyphs(256 * 32, 0);
+    FILE* f = fopen("/fonts/Test-Fixed16.psf", "rb");
+    if (!f) return {};
+    uint8_t header[4];
+    bool whole = fread(header, 1, 4, f) == 4;
+    for (int g = 0; whole && g < 256; ++g) whole = fread(&glyphs[g * 32], 1, 16, f) == 16;
+    fclose(f);
+    if (!whole) return {};
+    return glyphs;
 }
 
 struct Run {
@@ -226,8 +242,10 @@ TEST(a_50_row_console_goes_back_to_25_rows_cleared_with_a_16_line_font) {
     CHECK_EQ(16, font.height);
     CHECK_EQ(boot_font.count, font.count);
     // fbcon gives the kernel's default font back, the one it booted with;
-    // vgacon has none to give, and its boot font was the adapter's ROM font.
+    // vgacon has none to give, and its boot font was the adapter's ROM font:
+    // there, the font console-setup saved (scripts/console-test puts one in).
     if (access("/dev/fb0", F_OK) == 0) CHECK(font.data == boot_font.data);
+    else if (access("/etc/console-setup/cached_Test-Fixed16.psf.gz", F_OK) == 0) CHECK(font.data == configured_font());
     // Every glyph in its place: the letters stay apart.
     if (font.height == 16 && font.count >= 256) {
         auto glyph = [&](int g) { return std::string(font.data.begin() + g * 32, font.data.begin() + g * 32 + 16); };
