@@ -42,12 +42,6 @@ static void make_dir(const std::string& path) {
     chmod(path.c_str(), 0777);
 }
 
-static std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // What a program started from the suite's batch file could have, in whole KB
 // (MEMFREE finds 633.7): LOADFIX takes this less a scenario's free_kb, and
 // MEMFREE's note shows that no more was left.
@@ -61,12 +55,6 @@ struct Session {
     std::vector<std::string> mounts;            // to unmount at the end
     pid_t pid = -1;
 };
-
-static std::string dir_name(size_t index) {
-    char name[8];
-    std::snprintf(name, sizeof name, "S%02zu", index);
-    return name;
-}
 
 static bool mount_full_drive(const std::string& dir) {
     make_dir(dir);
@@ -193,26 +181,18 @@ static int check_results(const Session& session) {
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = dir_name(i), res = session.drive_c + "/RES/" + dir;
-        std::string dump = read_file(res + ".DMP");
+        Observed o = observed_in(res, session.drive_c + "/" + dir);
         int failures = failed_checks();
-        if (!dump_whole(dump)) {
+        if (!dump_whole(o.dump)) {
             check_context(std::string(s.name) + " on " + machine_name(session.machine));
             check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
                                                  session.root + "/dosbox.log)");
             count_case(false);
             continue;
         }
-        std::string status = read_file(res + ".RC"), memory = read_file(res + ".MEM");  // paragraphs
-        Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
-                   .out = read_file(res + ".OUT"),
-                   .files = board_files(session.drive_c + "/" + dir),
-                   .drive_d_files = s.full_drive ? board_files(session.drive_d[i]) : std::vector<BoardFile>{},
-                   .drive_a_files = s.floppy ? floppy_files(session.drive_a[i]) : std::vector<BoardFile>{},
-                   .dump = dump,
-                   .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
-                   .free_bytes =
-                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED,
-                   .stamps_kept = s.stamps_kept && old_stamps_kept(session.drive_c + "/" + dir)};
+        if (s.full_drive) o.drive_d_files = board_files(session.drive_d[i]);
+        if (s.floppy) o.drive_a_files = floppy_files(session.drive_a[i]);
+        o.stamps_kept = s.stamps_kept && old_stamps_kept(session.drive_c + "/" + dir);
         check_scenario(s, session.machine, o, true);
         count_case(failed_checks() == failures);
     }

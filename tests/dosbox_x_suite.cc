@@ -58,18 +58,6 @@ struct Session {
 // The session script's status when DOSBox-X stopped (tests/dosbox_x_session.js).
 const int SESSION_STOPPED = 3;
 
-static std::string dir_name(size_t index) {
-    char name[8];
-    std::snprintf(name, sizeof name, "S%02zu", index);
-    return name;
-}
-
-static std::string replace_all(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // Whether a scenario's directory and results have all been copied out.
 static bool scenario_done(const Session& session, size_t index) {
     return access((session.root + "/out/RES/" + dir_name(index) + ".DONE").c_str(), F_OK) == 0;
@@ -198,24 +186,16 @@ static int check_results(const Session& session) {
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = dir_name(i), res = out + "/RES/" + dir;
-        std::string dump = read_file(res + ".DMP");
+        Observed o = observed_in(res, out + "/" + dir);
         int failures = failed_checks();
         check_context(std::string(s.name) + " on " + machine_name(session.machine));
-        if (!scenario_done(session, i) || !dump_whole(dump)) {
+        if (!scenario_done(session, i) || !dump_whole(o.dump)) {
             check_failed(__FILE__, __LINE__, "not finished: the session did not get this far (see " +
                                                  session.root + "/console.log and node.log)");
             count_case(false);
             continue;
         }
-        std::string status = read_file(res + ".RC"), memory = read_file(res + ".MEM");  // paragraphs
-        Observed o{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
-                   .out = read_file(res + ".OUT"),
-                   .files = board_files(out + "/" + dir),
-                   .drive_a_files = s.floppy ? floppy_files(res + ".IMG") : std::vector<BoardFile>{},
-                   .dump = dump,
-                   .rows_before = dump_screen_of(read_file(res + ".PRE")).rows,
-                   .free_bytes =
-                       memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8) : UNCHECKED};
+        if (s.floppy) o.drive_a_files = floppy_files(res + ".IMG");
         // DOSBox-X stamps a file that DOS writes with the host's clock, not DOS's, so a
         // rewrite in the same minute cannot be seen here: the stamps are DOSBox's to check.
         Scenario judged = s;

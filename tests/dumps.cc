@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dos_files.h"
+#include "files.h"
 
 std::vector<std::string> prompt_rows() { return {"C:\\BOARD>dir /w", "PRELOG.BBS  GENERAL.DF", "C:\\BOARD>"}; }
 
@@ -49,4 +50,15 @@ Screen dump_screen_of(const std::string& dump) {
     if (!dump_whole(dump)) return Screen{0, 0, nullptr, 0, 0};
     return Screen{d.rows, d.columns, reinterpret_cast<const uint8_t*>(dump.data()) + sizeof d, d.cursor_column + 1,
                   d.cursor_row + 1};
+}
+
+Observed observed_in(const std::string& results, const std::string& board_dir) {
+    std::string status = read_file(results + ".RC"), memory = read_file(results + ".MEM");  // paragraphs
+    return Observed{.status = status.empty() ? -1 : static_cast<uint8_t>(status[0]),
+                    .out = read_file(results + ".OUT"),
+                    .files = board_files(board_dir),
+                    .dump = read_file(results + ".DMP"),
+                    .rows_before = dump_screen_of(read_file(results + ".PRE")).rows,
+                    .free_bytes = memory.size() == 2 ? 16 * (uint8_t(memory[0]) | uint8_t(memory[1]) << 8)
+                                                     : UNCHECKED};
 }

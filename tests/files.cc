@@ -87,3 +87,9 @@ std::string runnable_copy(const std::string& path, const std::string& name) {
     }
     return copy;
 }
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}

@@ -3,6 +3,7 @@
 // suites go through.
 #include "scenarios.h"
 
+#include <cstdio>
 #include <cstring>
 
 const char* machine_name(Machines machine) {
@@ -41,4 +42,10 @@ std::vector<const Scenario*> scenario_runs(Runner runner, Machines machine, cons
             (!program || std::strncmp(s.command, program, std::strlen(program)) == 0))
             rows.push_back(&s);
     return rows;
+}
+
+std::string dir_name(size_t index) {
+    char name[8];
+    std::snprintf(name, sizeof name, "S%02zu", index);
+    return name;
 }

@@ -105,6 +105,8 @@ const Machines EVERY_MACHINE[] = {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES};
 // The rows that `runner` runs on `machine`, in the table's order; with a
 // `program`, only the rows whose command begins with its name.
 std::vector<const Scenario*> scenario_runs(Runner runner, Machines machine, const char* program = nullptr);
+// The folder, on an emulator's drive, of a session's scenario `index` (S00, S01, ...).
+std::string dir_name(size_t index);
 
 // SCRPREP's file for a scenario: its start state, and the prompt in its
 // start-up attribute.
@@ -122,6 +124,12 @@ struct Observed {
     int free_bytes = UNCHECKED;  // memory a program could have, just before the run
     bool stamps_kept = false;     // every file of the board kept the stamp it was given
 };
+
+// What an emulator's run of a scenario left: the helpers' files under `results`
+// (LASTERR's status in .RC, MEMFREE's paragraphs in .MEM, standard output in
+// .OUT, SCRDUMP's dumps in .PRE and .DMP) and the board in `board_dir`. The
+// other drives and the stamps are the runner's to add.
+Observed observed_in(const std::string& results, const std::string& board_dir);
 
 // The screen of a dump, its header (zero where the dump is too short), and
 // whether a dump of that many bytes is whole.
