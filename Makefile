@@ -36,7 +36,7 @@ UNIX_FILES := unix/files.cc unix/plain_stdout.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen.
-HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
+HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
@@ -226,6 +226,32 @@ $(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_
 $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
                            tests/files.cc $(SCENARIOS) tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
+# ---- Windows: the test helpers, built with mingw-w64, and the suites that run the programs under wine ----
+WIN_CXX ?= x86_64-w64-mingw32-g++-posix
+# Both are there once install-deps has run; without them the Windows tests are not built or run.
+HAVE_WINE := $(shell command -v $(WIN_CXX) >/dev/null 2>&1 && command -v wine >/dev/null 2>&1 && echo yes)
+WIN_HELPER_FLAGS := -std=c++17 $(WARNINGS) -O1 -static
+WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe lasterr.exe hold.exe)
+build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
+        tests/win/console.h platform/pc_text.cc platform/pc_text.h platform/platform.h tests/dos_files.h
+	$(say) WINCXX $@
+	@mkdir -p $(dir $@)
+	$(Q)$(WIN_CXX) $(WIN_HELPER_FLAGS) $(filter %.cc,$^) -o $@
+build/win/helpers/lasterr.exe build/win/helpers/hold.exe: build/win/helpers/%.exe: tests/win/%.cc
+	$(say) WINCXX $@
+	@mkdir -p $(dir $@)
+	$(Q)$(WIN_CXX) $(WIN_HELPER_FLAGS) $< -o $@
+WINE_RUNNER := tests/check.cc tests/screen.cc tests/files.cc $(SCENARIOS) tests/unix_run.cc tests/wine_run.cc \
+               pcsim/rules.cc hosted/statuses.cc
+$(HOST)/windows_suite: $(call host_objects,$(WINE_RUNNER) tests/windows_suite.cc)
+	$(Q)$(host_link)
+$(HOST)/test_windows_files: $(call host_objects,$(WINE_RUNNER) tests/test_windows_files.cc)
+	$(Q)$(host_link)
+WINDOWS_TESTS := $(HOST)/windows_suite $(HOST)/test_windows_files
+$(addprefix run-,$(notdir $(WINDOWS_TESTS))): run-%: $(HOST)/% build/win/dateflip.exe build/win/rowsy.exe $(WIN_HELPERS)
+	@echo "== $<" && ./$<
+windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
+
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
@@ -247,11 +273,12 @@ console-test: $(CONSOLE_TEST_PROGRAMS)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
+     $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test deps demo dist bench clean install uninstall install-test \
-        pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
+.PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test windows-test deps demo dist bench clean install uninstall install-test \
+        pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
@@ -271,7 +298,8 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test \
+	    $(if $(HAVE_WINE),windows-test)
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen

@@ -1,5 +1,5 @@
-// The end of every hosted run: the statuses Unix callers read and the rules
-// that turn a finished run into one, and what a run says at its end without
+// The end of every hosted run: the rules that turn a finished run into a
+// status (hosted/statuses.cc), and what a run says at its end without
 // a terminal: the screen's rows of a help or a failure, the refused resize,
 // and the log lines on standard error.
 #include <errno.h>
@@ -11,10 +11,6 @@
 
 #include "../platform/calendar.h"
 #include "hosted.h"
-
-// 0 everything done; 1 a warning: not replaced, or done with something
-// for the sysop's eye; 2 the command line was wrong.
-const uint8_t STATUS_DONE = 0, STATUS_WARNING = 1, STATUS_FAILED = 1, STATUS_USAGE = 2;
 
 static void note_refused(const RefusedSwitch& refused) {
     char note[200];

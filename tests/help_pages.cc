@@ -1,6 +1,16 @@
 // The help pages as they must stand on the screen, and their colours.
 #include "scenarios.h"
 
+std::string text_lines(const std::vector<std::string>& rows) {
+    std::string text;
+    for (const std::string& row : rows) text += row + "\n";
+    return text;
+}
+
+const std::string DATEFLIP_USAGE_LINES =
+    "usage: dateflip [-n] [--date YYYY-MM-DD] [--list] [--days N] [--] FILE\n"
+    "       dateflip --help | --version\n";
+
 const std::vector<std::string> DATEFLIP_PAGE_1 = {
     "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick",
     "",

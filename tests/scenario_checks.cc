@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "../console/console.h"
 #include "check.h"
@@ -116,7 +117,13 @@ static void check_mode_after(const Scenario& s, Machines machine, const Observed
     }
 }
 
-void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool dos) {
+// Help asked for with "/?" is the job done; help after a command line that
+// was not right is a usage error. (DOS ends both with the same status.)
+static int help_status(const Scenario& s) {
+    return std::strstr(s.command, " /?") ? STATUS_DONE : STATUS_USAGE;
+}
+
+void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool crlf) {
     check_context(std::string(s.name) + " on " + machine_name(machine));
     uint8_t background = s.startup & 0x70;
     Screen screen = dump_screen_of(o.dump);
@@ -125,7 +132,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     case Outcome::COMPLETED:
         CHECK_EQ(int(STATUS_DONE), o.status);
         if (s.redirected) {
-            CHECK_EQ(dos ? dos_text(DATEFLIP_HINT) : DATEFLIP_HINT, o.out);
+            CHECK_EQ(crlf ? dos_text(DATEFLIP_HINT) : DATEFLIP_HINT, o.out);
             check_completion_screen(screen, s.startup);
         } else {
             // Standard output goes on at the console's cursor.
@@ -141,7 +148,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         check_warning_screen(screen, s.warning, s.startup);
         break;
     case Outcome::HELP_PAGES:
-        CHECK_EQ(int(STATUS_USAGE), o.status);
+        CHECK_EQ(help_status(s), int(o.status));
         CHECK_EQ(std::string(), o.out);
         CHECK_SCREEN(screen, DATEFLIP_PAGE_2, dateflip_page_colours(DATEFLIP_PAGE_2), 0x09);
         CHECK_EQ(1, screen.cursor_column);
@@ -149,7 +156,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_EQ(o.rows_before, screen.rows);
         break;
     case Outcome::ROWSY_HELP:
-        CHECK_EQ(int(STATUS_USAGE), o.status);
+        CHECK_EQ(help_status(s), int(o.status));
         CHECK_EQ(std::string(), o.out);
         CHECK_SCREEN(screen, ROWSY_HELP_PAGE, rowsy_help_colours(background), s.startup & 0x7F);
         CHECK_EQ(2, screen.cursor_column);

@@ -31,6 +31,14 @@ static bool runs_on(const Scenario& s, Runner runner) {
     // A full drive D: is a small host tmpfs, which only DOSBox mounts; a
     // floppy A: is an image file, which DOSBox-X mounts from its own file system.
     case Runner::DOSBOX_X: return s.runs_on != SIM_ONLY && (s.emulators & IN_DOSBOX_X) && !s.full_drive;
+    // A Windows console is a VGA's text screen of 80 columns, 25 or 50 rows,
+    // and Windows a system beside DOS: no other adapter, mode or font, and
+    // none of DOS's own facts (its memory, an old CPU, a floppy or a full
+    // drive D:, DOS commands to undo after a run).
+    case Runner::WINDOWS:
+        return s.on_windows != OnWindows::NO && (s.runs_on != SIM_ONLY || s.on_windows == OnWindows::YES) &&
+               (s.start == Start::STANDARD || s.start == Start::TALL) && !s.full_drive && !s.floppy &&
+               !s.free_kb && s.outcome != Outcome::REFUSED && !s.cleanup;
     }
     return false;
 }

@@ -51,14 +51,16 @@ const std::vector<Scenario>& scenarios() {
          .files = {GENERAL}, .copied = "GENERAL.DF"},
         {.name = "quoted argument", .command = "DATEFLIP \"PRELOG.BBS\"", .files = {GENERAL}, .copied = "GENERAL.DF"},
         // A quoted blank keeps one argument; what the name then means is the file system's
-        // matter: DOSBox drops the blank from the name it creates.
+        // matter: DOSBox drops the blank from the name it creates, Windows keeps it.
         {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = SIM_ONLY,
-         .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MY LOGO.BBS"},
+         .on_windows = OnWindows::YES, .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MY LOGO.BBS"},
         {.name = "quoted argument with a blank", .command = "DATEFLIP \"MY LOGO.BBS\"", .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MYLOGO.BBS"},
+         .on_windows = OnWindows::NO, .files = {GENERAL}, .copied = "GENERAL.DF", .target = "MYLOGO.BBS"},
 
-        // The command tail's splitting, which the DOS start-up does in code of its own.
-        {.name = "empty quotes are no argument", .command = "DATEFLIP \"\" PRELOG.BBS \"\"", .files = {GENERAL},
+        // The command tail's splitting, which the DOS start-up does in code of its own. (On
+        // Windows empty quotes are an empty argument.)
+        {.name = "empty quotes are no argument", .command = "DATEFLIP \"\" PRELOG.BBS \"\"",
+         .on_windows = OnWindows::NO, .files = {GENERAL},
          .copied = "GENERAL.DF"},
         {.name = "tabs between the words", .command = "DATEFLIP \t PRELOG.BBS\t", .files = {GENERAL},
          .copied = "GENERAL.DF"},
@@ -67,9 +69,10 @@ const std::vector<Scenario>& scenarios() {
          .runs_on = DOS_ONLY, .emulators = IN_DOSBOX, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT open \"PRELOG.BBS\""},
         // A name that does not fit is refused whole: cut short it could name another file.
+        // (Windows takes longer names, and its paths fold "NAME\.." away.)
         {.name = "a name of 80 characters", .command = "DATEFLIP PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
                                                    "PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS",
-         .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
+         .on_windows = OnWindows::NO, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED,
          .warning = "WARNING! Could NOT open PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\PRELOG.BBS\\..\\"
                     "PRELOG.BBS\\..\\PRELOG.BBS"},
 
@@ -139,11 +142,13 @@ const std::vector<Scenario>& scenarios() {
          .warning = "WARNING! Could NOT open A:\\PRELOG.BBS"},
         // Names that DOS's open takes but its full name (and its rename) does not: refused,
         // and no new file is left behind.
+        // (Windows drops a trailing dot from every name.)
         {.name = "a trailing dot", .command = "DATEFLIP PRELOG.BBS.", .runs_on = DOS_ONLY,
-         .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS."},
+         .on_windows = OnWindows::NO, .files = {GENERAL, OLD_TARGET}, .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRELOG.BBS."},
         // DOSBox-X's DOS makes files named CON: and AB:C of these, as no DOS would.
+        // (On Windows CON: is the console.)
         {.name = "a device name with a colon", .command = "DATEFLIP CON:", .runs_on = DOS_ONLY,
-         .emulators = IN_DOSBOX, .files = {GENERAL},
+         .emulators = IN_DOSBOX, .on_windows = OnWindows::NO, .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open CON:"},
         {.name = "a colon past the drive", .command = "DATEFLIP AB:C", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX,
          .files = {GENERAL},
@@ -188,7 +193,9 @@ const std::vector<Scenario>& scenarios() {
          .keys = "\r", .outcome = O::HELP_PAGES},
         {.name = "help with two arguments", .command = "DATEFLIP PRELOG.BBS EXTRA", .startup = 0x1E,
          .files = {GENERAL, OLD_TARGET}, .keys = "\x1b", .outcome = O::HELP_PAGES},
-        {.name = "help: a word and a quoted part are two", .command = "DATEFLIP PRELOG\"BBS\"", .files = {GENERAL},
+        // (Windows joins them into one word.)
+        {.name = "help: a word and a quoted part are two", .command = "DATEFLIP PRELOG\"BBS\"",
+         .on_windows = OnWindows::NO, .files = {GENERAL},
          .keys = " ", .outcome = O::HELP_PAGES},
         {.name = "help after Ctrl-C", .command = "DATEFLIP A B C", .files = {GENERAL}, .keys = "\x03",
          .outcome = O::HELP_PAGES},

@@ -54,6 +54,11 @@ enum Runs { BOTH, DOS_ONLY, SIM_ONLY };
 // tests/dosbox_x_suite.cc). DOSBox-X keeps its files in a file system of its
 // own: it runs no row with a full drive D:, which is a host tmpfs.
 enum Emulators : uint8_t { IN_DOSBOX = 1, IN_DOSBOX_X = 2, IN_EVERY_EMULATOR = 3 };
+// Whether a row runs in a Windows console (tests/windows_suite.cc) too:
+// as it runs on DOS, where it shows what a real system does; or where
+// Windows names and splits a command line as DOS does not, not at all, or
+// as the simulated PC's row that shows it.
+enum class OnWindows : uint8_t { AS_ON_DOS, NO, YES };
 
 struct Scenario {
     const char* name;
@@ -61,6 +66,7 @@ struct Scenario {
     uint8_t machines = ON_ALL;
     Runs runs_on = BOTH;
     uint8_t emulators = IN_EVERY_EMULATOR;
+    OnWindows on_windows = OnWindows::AS_ON_DOS;
     Start start = Start::STANDARD;
     uint8_t startup = 0x07;  // attribute of the screen before the run
     Date today = {1995, 9, 20};
@@ -100,7 +106,7 @@ struct Scenario {
 const std::vector<Scenario>& scenarios();
 
 // The runners of the table, and the machines, in the order each runner takes them.
-enum class Runner { SIMULATED_PC, DOSBOX, DOSBOX_X };
+enum class Runner { SIMULATED_PC, DOSBOX, DOSBOX_X, WINDOWS };
 const Machines EVERY_MACHINE[] = {ON_VGA, ON_EGA, ON_CGA, ON_HERCULES};
 // The rows that `runner` runs on `machine`, in the table's order; with a
 // `program`, only the rows whose command begins with its name.
@@ -152,8 +158,9 @@ void check_files(const std::vector<BoardFile>& expected, const std::vector<Board
 void give_old_stamps(const std::string& dir);
 bool old_stamps_kept(const std::string& dir);
 
-// Checks all that a scenario expects of what was observed.
-void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool dos);
+// Checks all that a scenario expects of what was observed; `crlf`: standard
+// output's lines end in CR LF (DOS, Windows).
+void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool crlf);
 
 // What DATEFLIP writes to standard output, with "\n" line ends.
 extern const std::string DATEFLIP_HINT;
@@ -164,6 +171,11 @@ extern const BoardFile DATED, ANNUAL, GENERAL, OLD_TARGET;
 void check_completion_screen(const Screen& screen, uint8_t startup);
 // A warning alone on a cleared screen, in white from column 1 of row 2.
 void check_warning_screen(const Screen& screen, const std::string& warning, uint8_t startup);
+
+// A screen's rows as a run without one writes them: each row and "\n".
+std::string text_lines(const std::vector<std::string>& rows);
+// DATEFLIP's lines after a command line that a hosted build could not read.
+extern const std::string DATEFLIP_USAGE_LINES;
 
 // The help screens as they must stand, and their colours.
 extern const std::vector<std::string> DATEFLIP_PAGE_1, DATEFLIP_PAGE_2, ROWSY_HELP_PAGE;

@@ -12,9 +12,7 @@
 #include "unix_run.h"
 
 static const std::string DATEFLIP = "dateflip";
-static const std::string USAGE_LINES =
-    "usage: dateflip [-n] [--date YYYY-MM-DD] [--list] [--days N] [--] FILE\n"
-    "       dateflip --help | --version\n";
+static const std::string& USAGE_LINES = DATEFLIP_USAGE_LINES;
 
 // A board of display files, each holding its own name.
 static std::string board_of(const std::vector<std::string>& names) {

@@ -22,15 +22,9 @@
 static const std::string DATEFLIP = "dateflip", ROWSY = "rowsy";
 
 // The help pages as the log gets them: each page's rows, blank ends cut.
-static std::string lines(const std::vector<std::string>& rows) {
-    std::string text;
-    for (const std::string& row : rows) text += row + "\n";
-    return text;
-}
+static std::string lines(const std::vector<std::string>& rows) { return text_lines(rows); }
 static const std::string HELP_PAGES = lines(DATEFLIP_PAGE_1) + lines(DATEFLIP_PAGE_2);
-static const std::string USAGE_LINES =
-    "usage: dateflip [-n] [--date YYYY-MM-DD] [--list] [--days N] [--] FILE\n"
-    "       dateflip --help | --version\n";
+static const std::string& USAGE_LINES = DATEFLIP_USAGE_LINES;
 
 static const BoardFile LOWER_DATED{"09201995.df", "dated, lower case"}, LOWER_GENERAL{"general.df", "lower general"};
 

@@ -1,0 +1,33 @@
+#include "console.h"
+
+#include "../../platform/pc_text.h"
+
+HANDLE console_output() {
+    return CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+}
+
+bool set_window_rows(HANDLE output, int rows) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info)) return false;
+    // The window never lies outside the buffer: shrink the window to what
+    // both sizes allow, then size the buffer, then the window to it.
+    SHORT width = info.srWindow.Right - info.srWindow.Left + 1, height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    SMALL_RECT small = {0, 0, SHORT((width < 80 ? width : 80) - 1), SHORT((height < rows ? height : rows) - 1)};
+    SetConsoleWindowInfo(output, TRUE, &small);
+    SetConsoleScreenBufferSize(output, COORD{80, SHORT(rows)});
+    SMALL_RECT whole = {0, 0, 79, SHORT(rows - 1)};
+    SetConsoleWindowInfo(output, TRUE, &whole);
+    if (!GetConsoleScreenBufferInfo(output, &info)) return false;
+    return info.dwSize.X == 80 && info.dwSize.Y == rows && info.srWindow.Top == 0 && info.srWindow.Left == 0 &&
+           info.srWindow.Bottom == rows - 1 && info.srWindow.Right == 79;
+}
+
+wchar_t glyph_of(uint8_t byte) {
+    char utf8[4];
+    int length = cp437_utf8(byte, utf8);
+    const uint8_t* b = reinterpret_cast<const uint8_t*>(utf8);
+    if (length == 1) return b[0];
+    if (length == 2) return wchar_t((b[0] & 0x1F) << 6 | (b[1] & 0x3F));
+    return wchar_t((b[0] & 0x0F) << 12 | (b[1] & 0x3F) << 6 | (b[2] & 0x3F));
+}

@@ -1,0 +1,183 @@
+// The shared scenarios in a Windows console. A few wineconsole windows, side
+// by side on an Xvfb of the suite's own, each run their share of the table's
+// rows from a batch file: the helpers set the console up (scrprep, with the
+// row's keys typed ahead), the program runs with standard output to a file,
+// its status is kept (lasterr) and the console's window is read back cell by
+// cell (scrdump), into the files the DOS helpers write, so that the same
+// checks as on the simulated PC and in DOSBox judge them, with the statuses
+// of the hosted builds. Wine runs as an unprivileged user when we are root,
+// so that read-only files are read-only to the programs too.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "check.h"
+#include "dos_files.h"
+#include "files.h"
+#include "scenarios.h"
+#include "wine_run.h"
+
+const char* closing_word() { return "windows"; }
+
+// Windows side by side: each run waits on the console (0.9 s a run here), little on the machine.
+static const size_t SESSIONS = 4;
+
+struct Session {
+    std::string root;
+    std::vector<const Scenario*> scenarios;
+    pid_t pid = -1;
+};
+
+// DOS's date is set with SETDATE; a hosted DATEFLIP takes the row's day as
+// an option, given where the run goes on to a copy or a warning (a command
+// line that asks for help stays as typed).
+static std::string windows_command(const Scenario& s, const std::string& dir) {
+    std::string command = replace_all(s.command, "%DIR%", windows_path(dir));
+    if (std::strncmp(s.command, "DATEFLIP", 8) == 0 && (s.outcome == Outcome::COMPLETED || s.outcome == Outcome::WARNED)) {
+        char date[32];
+        std::snprintf(date, sizeof date, " --date %04u-%02u-%02u", s.today.year, s.today.month, s.today.day);
+        command.insert(8, date);
+    }
+    return command;
+}
+
+static void prepare(Session& session, const Wine& wine, size_t number) {
+    session.root = wine_dir(wine, "console" + std::to_string(number));
+    std::string res = wine_dir(wine, "console" + std::to_string(number) + "/RES");
+    std::string bin = windows_program("dateflip.exe");
+    windows_program("rowsy.exe");
+    for (const char* helper : {"scrprep.exe", "scrdump.exe", "lasterr.exe"}) windows_program(std::string("helpers/") + helper);
+    bin = windows_path(bin.substr(0, bin.rfind('/')));
+    std::string batch = "@echo off\r\nPATH " + bin + ";%PATH%\r\n";
+    for (size_t i = 0; i < session.scenarios.size(); ++i) {
+        const Scenario& s = *session.scenarios[i];
+        std::string name = dir_name(i), dir = session.root + "/" + name, results = windows_path(res + "/" + name);
+        mkdir(dir.c_str(), 0777);
+        chmod(dir.c_str(), 0777);
+        write_board(dir, s.files);
+        if (s.stamps_kept) give_old_stamps(dir);
+        write_file(res + "/" + name + ".PRP", prep_file(s, ON_VGA));
+        write_file(res + "/" + name + ".KEY", s.keys);
+        batch += "cd /d " + windows_path(dir) + "\r\n";
+        if (s.setup) batch += replace_all(s.setup, "%DIR%", windows_path(dir)) + " > NUL\r\n";
+        batch += "scrprep " + results + ".PRP " + results + ".KEY\r\nscrdump " + results + ".PRE\r\n";
+        for (int r = 0; r < s.runs; ++r) {
+            batch += windows_command(s, dir) + (s.redirected ? " > " + results + ".OUT" : "") + "\r\n";
+            batch += "lasterr %ERRORLEVEL% " + results + ".RC\r\n";
+        }
+        batch += "scrdump " + results + ".DMP\r\n";
+    }
+    batch += "exit\r\n";
+    write_file(session.root + "/RUN.BAT", batch);
+}
+
+// An X server of our own on a display it finds free; its number in `display`.
+static pid_t start_xvfb(const std::string& log, std::string* display) {
+    int fds[2];
+    if (pipe(fds) != 0) return -1;
+    std::fflush(stdout);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int in = open("/dev/null", O_RDONLY);
+        dup2(in, 0), dup2(out, 1), dup2(out, 2), dup2(fds[1], 3);
+        execlp("Xvfb", "Xvfb", "-displayfd", "3", "-nolisten", "tcp", "-screen", "0", "1280x1024x24",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    char number[16] = {};
+    ssize_t got = read(fds[0], number, sizeof number - 1);  // written once the server takes connections
+    close(fds[0]);
+    if (got <= 0) return -1;
+    *display = ":" + std::string(number, std::strcspn(number, "\n"));
+    return pid;
+}
+
+static void start(Session& session, const Wine& wine, const std::string& display) {
+    session.pid = fork_logged(session.root + "/wineconsole.log");
+    if (session.pid != 0) return;
+    if (chdir(session.root.c_str()) != 0) _exit(126);
+    if (getuid() == 0 && (setgid(wine_user()) != 0 || setuid(wine_user()) != 0)) _exit(126);
+    for (const std::string& setting : wine_environment(wine)) putenv(strdup(setting.c_str()));
+    setenv("DISPLAY", display.c_str(), 1);
+    std::string batch = windows_path(session.root + "/RUN.BAT");
+    // A run that waits for a key it never gets would hold the session for good.
+    execlp("timeout", "timeout", "240", "wineconsole", "cmd", "/c", batch.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+}
+
+static size_t scenarios_done(const Session& session) {
+    size_t done = 0;
+    while (done < session.scenarios.size() &&
+           access((session.root + "/RES/" + dir_name(done) + ".DMP").c_str(), F_OK) == 0)
+        ++done;
+    return done;
+}
+
+static void wait_for(std::vector<Session>& sessions) {
+    std::string last;
+    for (size_t running = sessions.size(); running;) {
+        running = 0;
+        std::string line = "  wineconsole:";
+        for (Session& session : sessions) {
+            int status;
+            if (session.pid > 0 && waitpid(session.pid, &status, WNOHANG) == session.pid) session.pid = -1;
+            if (session.pid > 0) ++running;
+            line += " " + std::to_string(scenarios_done(session)) + "/" + std::to_string(session.scenarios.size());
+        }
+        if (line != last) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        last = line;
+        if (running) sleep(2);
+    }
+}
+
+static int check_results(const Session& session) {
+    for (size_t i = 0; i < session.scenarios.size(); ++i) {
+        const Scenario& s = *session.scenarios[i];
+        std::string dir = session.root + "/" + dir_name(i);
+        Observed o = observed_in(session.root + "/RES/" + dir_name(i), dir);
+        int failures = failed_checks();
+        check_context(std::string(s.name) + " in a Windows console");
+        if (!dump_whole(o.dump)) {
+            check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
+                                                 session.root + "/wineconsole.log)");
+            count_case(false);
+            continue;
+        }
+        o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
+        check_scenario(s, ON_VGA, o, true);
+        count_case(failed_checks() == failures);
+    }
+    check_context("");
+    return int(session.scenarios.size());
+}
+
+TEST(scenarios_in_a_windows_console) {
+    Wine wine = make_wine("windows_suite");
+    std::vector<Session> sessions(SESSIONS);
+    size_t dealt = 0;
+    for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA)) sessions[dealt++ % SESSIONS].scenarios.push_back(s);
+    for (size_t n = 0; n < sessions.size(); ++n) prepare(sessions[n], wine, n);
+    std::string display;
+    pid_t xvfb = start_xvfb(wine.root + "/xvfb.log", &display);
+    if (xvfb < 0) {
+        check_failed(__FILE__, __LINE__, "Xvfb did not start (see " + wine.root + "/xvfb.log)");
+        return;
+    }
+    for (Session& session : sessions) start(session, wine, display);
+    wait_for(sessions);
+    stop_wine(wine);
+    kill(xvfb, SIGTERM);
+    waitpid(xvfb, nullptr, 0);
+    int runs = 0;
+    for (const Session& session : sessions) runs += check_results(session);
+    std::printf("  %d scenario runs in a Windows console\n", runs);
+}

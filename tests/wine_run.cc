@@ -1,0 +1,64 @@
+#include "wine_run.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "files.h"
+#include "unix_run.h"
+
+static const uid_t NOBODY = 65534;
+
+uid_t wine_user() { return getuid() == 0 ? NOBODY : getuid(); }
+
+std::string wine_dir(const Wine& wine, const std::string& name) {
+    std::string dir = wine.root + "/" + name;
+    mkdir(dir.c_str(), 0777);
+    chmod(dir.c_str(), 0777);
+    return dir;
+}
+
+std::vector<std::string> wine_environment(const Wine& wine) {
+    // No Mono or Gecko: nothing of ours needs them, and wine would ask for them.
+    return {"WINEPREFIX=" + wine.prefix, "HOME=" + wine.home, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
+            "LANG=C.UTF-8"};
+}
+
+Wine make_wine(const std::string& name) {
+    Wine wine;
+    wine.root = scratch_dir();
+    wine.home = wine_dir(wine, "home");
+    wine.prefix = wine.root + "/prefix";
+    // Wine takes a prefix only from its owner.
+    if (chown(wine.home.c_str(), wine_user(), wine_user()) != 0) std::perror("chown");
+    RunOptions options;
+    options.unprivileged = true;
+    options.never_waits = false;
+    options.environment = wine_environment(wine);
+    options.time_limit_ms = 120000;
+    ProgramRun run = run_detached("/usr/bin/wine", {"wineboot", "--init"}, wine.home, options);
+    struct stat st;
+    if (run.status != 0 || stat((wine.prefix + "/system.reg").c_str(), &st) != 0) {
+        std::printf("%s: wine made no prefix in %s (status %d):\n%s%s\n", name.c_str(), wine.prefix.c_str(),
+                    run.status, run.out.c_str(), run.err.c_str());
+        std::exit(1);
+    }
+    return wine;
+}
+
+void stop_wine(const Wine& wine) {
+    RunOptions options;
+    options.unprivileged = true;
+    options.never_waits = false;
+    options.environment = wine_environment(wine);
+    run_detached("/usr/bin/wineserver", {"--kill"}, wine.home, options);
+}
+
+std::string windows_path(const std::string& path) { return "Z:" + replace_all(path, "/", "\\"); }
+
+std::string windows_program(const std::string& path) {
+    size_t slash = path.rfind('/');
+    return runnable_copy("build/win/" + path, slash == std::string::npos ? path : path.substr(slash + 1));
+}
