@@ -1,4 +1,4 @@
-# make          builds everything into build/ (build/host/, build/dos/)
+# make          builds everything into build/ (build/host/, build/dos/, build/win/ where mingw-w64 is)
 # make test     installs what the tests need, builds and runs every test
 # V=1           shows each command in full
 all:
@@ -38,9 +38,11 @@ PC_TEXT := platform/pc_text.cc
 # the mirror of the simulated screen.
 HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+# The Windows back end: the simulated VGA as the screen, mirrored to the console.
+WIN_BACK_END := win/start.cc win/screen.cc win/keys.cc win/files.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
@@ -165,6 +167,32 @@ build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DA
 build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
 	$(Q)$(release_link)
 
+# ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
+# Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
+WIN := build/win
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
+HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
+win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
+$(WIN)/obj/%.o: %.cc
+	$(say) MINGW $<
+	@mkdir -p $(dir $@)
+	$(Q)$(MINGW_CXX) $(WIN_FLAGS) -MMD -MP -c $< -o $@
+win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s $^ -o $@ -lshell32
+WIN_PROGRAMS := $(WIN)/dateflip.exe $(WIN)/rowsy.exe
+$(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(WIN_BACK_END))
+	$(Q)$(win_link)
+$(WIN)/rowsy.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(WIN_BACK_END))
+	$(Q)$(win_link)
+ifneq ($(HAVE_MINGW),)
+windows: $(WIN_PROGRAMS)
+else
+windows:
+	@echo "make windows: $(MINGW_CXX) is missing (make deps installs mingw-w64)" >&2; exit 1
+endif
+# `all` builds them where the compiler is, and leaves them out where it is not.
+WINDOWS_IF_ANY := $(if $(HAVE_MINGW),windows)
+
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host
 OBJ := $(HOST)/obj
@@ -227,20 +255,19 @@ $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DO
                            tests/files.cc $(SCENARIOS) tests/floppy.cc tests/dosbox_x_suite.cc)
 	$(Q)$(host_link)
 # ---- Windows: the test helpers, built with mingw-w64, and the suites that run the programs under wine ----
-WIN_CXX ?= x86_64-w64-mingw32-g++-posix
-# Both are there once install-deps has run; without them the Windows tests are not built or run.
-HAVE_WINE := $(shell command -v $(WIN_CXX) >/dev/null 2>&1 && command -v wine >/dev/null 2>&1 && echo yes)
+# mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
+HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
 WIN_HELPER_FLAGS := -std=c++17 $(WARNINGS) -O1 -static
 WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe lasterr.exe hold.exe)
 build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
         tests/win/console.h platform/pc_text.cc platform/pc_text.h platform/platform.h tests/dos_files.h
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
-	$(Q)$(WIN_CXX) $(WIN_HELPER_FLAGS) $(filter %.cc,$^) -o $@
+	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $(filter %.cc,$^) -o $@
 build/win/helpers/lasterr.exe build/win/helpers/hold.exe: build/win/helpers/%.exe: tests/win/%.cc
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
-	$(Q)$(WIN_CXX) $(WIN_HELPER_FLAGS) $< -o $@
+	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $< -o $@
 WINE_RUNNER := tests/check.cc tests/screen.cc tests/files.cc $(SCENARIOS) tests/unix_run.cc tests/wine_run.cc \
                pcsim/rules.cc hosted/statuses.cc
 $(HOST)/windows_suite: $(call host_objects,$(WINE_RUNNER) tests/windows_suite.cc)
@@ -248,7 +275,7 @@ $(HOST)/windows_suite: $(call host_objects,$(WINE_RUNNER) tests/windows_suite.cc
 $(HOST)/test_windows_files: $(call host_objects,$(WINE_RUNNER) tests/test_windows_files.cc)
 	$(Q)$(host_link)
 WINDOWS_TESTS := $(HOST)/windows_suite $(HOST)/test_windows_files
-$(addprefix run-,$(notdir $(WINDOWS_TESTS))): run-%: $(HOST)/% build/win/dateflip.exe build/win/rowsy.exe $(WIN_HELPERS)
+$(addprefix run-,$(notdir $(WINDOWS_TESTS))): run-%: $(HOST)/% $(WIN_PROGRAMS) $(WIN_HELPERS)
 	@echo "== $<" && ./$<
 windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 
@@ -274,11 +301,12 @@ $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
 all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
-     $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
+     $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test windows-test deps demo dist bench clean install uninstall install-test \
-        pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
+.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test deps demo dist bench clean \
+        install uninstall install-test pictures-test pack-test demo-test install-deps-test \
+        $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
@@ -376,7 +404,8 @@ clean:
 
 # A program's sources include the header of its packed texts: it is made
 # before any of them is compiled, in every build.
-every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1))
+every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1)) \
+                      $(call win_objects,$(1))
 $(call every_build_objects,$(filter dateflip/%,$(DATEFLIP))): $(GEN)/dateflip_texts.h
 $(call every_build_objects,$(filter rowsy/%,$(ROWSY))): $(GEN)/rowsy_texts.h
 

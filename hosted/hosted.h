@@ -18,6 +18,26 @@ bool today_known(Date* date);
 void log_stdout_error(int error);
 
 // ---- Supplied by each hosted back end ----
+// What its system does its own way (unix/host.cc on Unix):
+// The arguments as the system gives them, replaced where it has a better
+// form of them (Windows: the wide command line, in UTF-8).
+void host_arguments(int* count, char*** arguments);
+// The program's name for messages, from the name it was started by.
+const char* host_program_name(const char* started_as);
+// Another name for --help that the system's users type ("/?"); nullptr where none.
+extern const char* const HOST_HELP_SWITCH;
+// The current directory as the system names it, for the log; nullptr when unknown.
+const char* host_current_directory();
+// The system's text for one of its error codes (errno on Unix).
+const char* host_error_text(int error);
+// The error code of a name longer than the file calls take.
+extern const int HOST_NAME_TOO_LONG;
+// Today by the local clock.
+Date host_local_date();
+// The buffer a log line is built in: room for a few of the longest names.
+extern char log_line_buffer[];
+extern const size_t LOG_LINE_SIZE;
+
 // Its start (start.cc): the signals, the terminal if there is one, the
 // screen; then the program may start.
 void back_end_start();
@@ -26,8 +46,8 @@ void back_end_start();
 bool write_all(int fd, const void* data, size_t length);
 // Text to a file descriptor; on the terminal it goes on at the screen's cursor.
 void write_text(int fd, const char* text, size_t length);
-// The errno value of a write to standard output that failed, 0 while none
-// did: the end says so, and the job is not all done.
+// The error code (host_error_text) of a write to standard output that
+// failed, 0 while none did: the end says so, and the job is not all done.
 extern int stdout_error;
 
 // The screen: whether it is drawn on a terminal (one too small for the
@@ -56,8 +76,8 @@ bool terminal_present();
 void terminal_restore();
 const char* terminal_refusal_reason();
 
-// The files: why the last file call failed, an errno value, 0 when none
-// did; and the files the program tried to open for reading, in order: each
+// The files: why the last file call failed, an error code of the system
+// (host_error_text), 0 when none did; and the files the program tried to open for reading, in order: each
 // one's name as found, and whether it opened (reason ""), was missing
 // (nullptr), or is there but cannot be used (the reason).
 extern int file_error;

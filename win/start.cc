@@ -1,0 +1,219 @@
+// The start of the Windows back end (the options were read by the hosted
+// start-up before it): the wide command line in UTF-8, the program's name,
+// the system's texts for its errors, the local date, the way out on Ctrl-C;
+// and standard output and standard error, on the console at its cursor when
+// they are the console, else UTF-8 text with CR LF line ends.
+#include "win.h"
+
+#include <shellapi.h>
+#include <stdio.h>
+#include <string.h>
+
+// The longest path the wide file calls take, as UTF-8 of one byte a character.
+const uint16_t NAME_SIZE = 32767;
+
+// A name of the longest path, 3 bytes a character in UTF-8, a few times over.
+char log_line_buffer[3 * 3 * 32767 + 1024];
+const size_t LOG_LINE_SIZE = sizeof log_line_buffer;
+
+int wide_of(const char* text, int length, wchar_t* out, int size) {
+    if (length == 0) {
+        if (size < 1) return -1;
+        out[0] = 0;
+        return 0;
+    }
+    int units = MultiByteToWideChar(CP_UTF8, 0, text, length, out, size - 1);
+    if (units <= 0) return -1;
+    out[units] = 0;
+    return units;
+}
+
+int utf8_of(const wchar_t* text, int length, char* out, int size) {
+    if (length == 0) {
+        if (size < 1) return -1;
+        out[0] = 0;
+        return 0;
+    }
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, text, length, out, size - 1, nullptr, nullptr);
+    if (bytes <= 0) return -1;
+    out[bytes] = 0;
+    return bytes;
+}
+
+// ---- What the hosted start-up and end take from Windows ----
+
+// The arguments of the wide command line, as UTF-8: any name the file system takes.
+static char argument_pool[3 * 32768 + 16384];
+static char* argument_list[16384 + 1];
+
+void host_arguments(int* count, char*** arguments) {
+    int wide_count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &wide_count);
+    if (!wide) return;  // the C library's arguments, then
+    size_t used = 0;
+    int n = 0;
+    for (int i = 0; i < wide_count && n < int(sizeof argument_list / sizeof argument_list[0]) - 1; ++i) {
+        int bytes = utf8_of(wide[i], int(wcslen(wide[i])), argument_pool + used, int(sizeof argument_pool - used));
+        if (bytes < 0) break;
+        argument_list[n++] = argument_pool + used;
+        used += size_t(bytes) + 1;
+    }
+    LocalFree(wide);
+    argument_list[n] = nullptr;
+    *count = n;
+    *arguments = argument_list;
+}
+
+// The executable's own name, without its folder and ".exe", in lower case:
+// the messages read as on Unix however it was typed.
+const char* host_program_name(const char* started_as) {
+    static char name[256];
+    wchar_t path[MAX_PATH + 1];
+    DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH + 1);
+    const char* from = started_as;
+    static char module[3 * (MAX_PATH + 1)];
+    if (length > 0 && length <= MAX_PATH && utf8_of(path, int(length), module, sizeof module) > 0) from = module;
+    const char* base = from;
+    for (const char* p = from; *p; ++p)
+        if (*p == '\\' || *p == '/' || *p == ':') base = p + 1;
+    size_t n = strlen(base);
+    if (n >= sizeof name) n = sizeof name - 1;
+    for (size_t i = 0; i < n; ++i) name[i] = base[i] >= 'A' && base[i] <= 'Z' ? char(base[i] - 'A' + 'a') : base[i];
+    name[n] = 0;
+    if (n > 4 && strcmp(name + n - 4, ".exe") == 0) name[n - 4] = 0;
+    return name;
+}
+
+// As Windows users ask a program for its help.
+const char* const HOST_HELP_SWITCH = "/?";
+
+const char* host_current_directory() {
+    static wchar_t wide[32768];
+    static char dir[3 * 32768];
+    DWORD length = GetCurrentDirectoryW(32768, wide);
+    if (length == 0 || length >= 32768) return nullptr;
+    return utf8_of(wide, int(length), dir, sizeof dir) >= 0 ? dir : nullptr;
+}
+
+// The system's message for the error, without its ".\r\n" and blanks.
+const char* host_error_text(int error) {
+    static char text[512];
+    wchar_t wide[256];
+    DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;
+    DWORD length = FormatMessageW(flags, nullptr, DWORD(error), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), wide,
+                                  256, nullptr);
+    if (length == 0) length = FormatMessageW(flags, nullptr, DWORD(error), 0, wide, 256, nullptr);
+    while (length > 0 && (wide[length - 1] == '\r' || wide[length - 1] == '\n' || wide[length - 1] == ' ' ||
+                          wide[length - 1] == '.'))
+        --length;
+    if (length == 0 || utf8_of(wide, int(length), text, sizeof text) <= 0)
+        snprintf(text, sizeof text, "error %lu", static_cast<unsigned long>(DWORD(error)));
+    return text;
+}
+
+const int HOST_NAME_TOO_LONG = ERROR_FILENAME_EXCED_RANGE;
+
+Date host_local_date() {
+    SYSTEMTIME now;
+    GetLocalTime(&now);
+    return Date{now.wYear, static_cast<uint8_t>(now.wMonth), static_cast<uint8_t>(now.wDay)};
+}
+
+// ---- The start ----
+
+// Ctrl-C, Ctrl-Break, the console closed, a log-off: the new file and the
+// console as they were found; then the system's own way out.
+static BOOL WINAPI end_on_event(DWORD /*event*/) {
+    replacement_cleanup();
+    terminal_restore();
+    return FALSE;
+}
+
+// Whether standard output is the console the screen is drawn on.
+static bool stdout_on_console;
+
+static HANDLE std_handle(int fd) { return GetStdHandle(fd == 1 ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE); }
+
+static bool is_console(HANDLE handle) {
+    DWORD mode;
+    return handle && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+void back_end_start() {
+    SetConsoleCtrlHandler(end_on_event, TRUE);
+    screen_start();
+    stdout_on_console = screen_drawn() && is_console(std_handle(1));
+}
+
+// ---- Standard output and standard error ----
+
+// UTF-8 to a console as its characters: a sequence is never cut in two.
+static bool console_write(HANDLE handle, const char* text, size_t length) {
+    static wchar_t wide[4096];
+    while (length) {
+        size_t part = length < 2048 ? length : 2048;
+        while (part < length && part > 0 && (uint8_t(text[part]) & 0xC0) == 0x80) --part;
+        if (part == 0) part = length < 2048 ? length : 2048;
+        int units = wide_of(text, int(part), wide, 4096);
+        if (units < 0) return false;
+        for (int done = 0; done < units;) {
+            DWORD written = 0;
+            if (!WriteConsoleW(handle, wide + done, DWORD(units - done), &written, nullptr) || written == 0)
+                return false;
+            done += int(written);
+        }
+        text += part;
+        length -= part;
+    }
+    return true;
+}
+
+static bool file_write_all(HANDLE handle, const char* bytes, size_t length) {
+    while (length) {
+        DWORD put = 0;
+        if (!WriteFile(handle, bytes, DWORD(length < (1u << 20) ? length : 1u << 20), &put, nullptr)) return false;
+        if (put == 0) {
+            SetLastError(ERROR_HANDLE_DISK_FULL);
+            return false;
+        }
+        bytes += put;
+        length -= put;
+    }
+    return true;
+}
+
+// A Windows text stream: each "\n" goes out as CR LF.
+static bool text_write(HANDLE handle, const char* text, size_t length) {
+    static char out[8192];
+    size_t n = 0;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out[n++] = '\r';
+        out[n++] = text[i];
+        if (n >= sizeof out - 2) {
+            if (!file_write_all(handle, out, n)) return false;
+            n = 0;
+        }
+    }
+    return file_write_all(handle, out, n);
+}
+
+bool write_all(int fd, const void* data, size_t length) {
+    HANDLE handle = std_handle(fd);
+    if (!handle || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    const char* text = static_cast<const char*>(data);
+    return is_console(handle) ? console_write(handle, text, length) : text_write(handle, text, length);
+}
+
+int stdout_error;
+
+void write_text(int fd, const char* text, size_t length) {
+    bool on_console = fd == 1 ? stdout_on_console : screen_drawn() && is_console(std_handle(fd));
+    if (on_console) screen_flush();
+    if (!write_all(fd, text, length) && fd == 1 && !stdout_error) stdout_error = int(GetLastError());
+    if (on_console) screen_text_written();
+}
+
+void stdout_write(const char* text) { write_text(1, text, strlen(text)); }
