@@ -14,10 +14,17 @@
 const std::string DATEFLIP_HINT = "\n\nType: DATEFLIP for help on this program.\n";
 static const std::string COMPLETE = "COMPLETE!  The files have been processed.";
 
-void check_completion_screen(const Screen& screen, uint8_t startup) {
+// The cursor where a run left it: at `column` of `row`, or at the start of
+// the next row where the run goes on to a row of its own.
+static void check_cursor(const Screen& screen, int column, int row, bool fresh_row) {
+    if (fresh_row && column != 1) column = 1, ++row;
+    CHECK_EQ(column, screen.cursor_column);
+    CHECK_EQ(row, screen.cursor_row);
+}
+
+void check_completion_screen(const Screen& screen, uint8_t startup, bool fresh_row) {
     CHECK_SCREEN(screen, {"", COMPLETE}, {}, (startup & 0x70) | 9);
-    CHECK_EQ(42, screen.cursor_column);  // the hint goes on from here
-    CHECK_EQ(2, screen.cursor_row);
+    check_cursor(screen, 42, 2, fresh_row);  // the hint goes on from here
 }
 
 void check_warning_screen(const Screen& screen, const std::string& warning, uint8_t startup) {
@@ -123,7 +130,7 @@ static int help_status(const Scenario& s) {
     return std::strstr(s.command, " /?") ? STATUS_DONE : STATUS_USAGE;
 }
 
-void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool crlf) {
+void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool crlf, bool fresh_row) {
     check_context(std::string(s.name) + " on " + machine_name(machine));
     uint8_t background = s.startup & 0x70;
     Screen screen = dump_screen_of(o.dump);
@@ -133,7 +140,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_EQ(int(STATUS_DONE), o.status);
         if (s.redirected) {
             CHECK_EQ(crlf ? dos_text(DATEFLIP_HINT) : DATEFLIP_HINT, o.out);
-            check_completion_screen(screen, s.startup);
+            check_completion_screen(screen, s.startup, fresh_row);
         } else {
             // Standard output goes on at the console's cursor.
             CHECK_EQ(std::string(), o.out);
@@ -159,8 +166,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
         CHECK_EQ(help_status(s), int(o.status));
         CHECK_EQ(std::string(), o.out);
         CHECK_SCREEN(screen, ROWSY_HELP_PAGE, rowsy_help_colours(background), s.startup & 0x7F);
-        CHECK_EQ(2, screen.cursor_column);
-        CHECK_EQ(19, screen.cursor_row);
+        check_cursor(screen, 2, 19, fresh_row);
         CHECK_EQ(o.rows_before, screen.rows);
         break;
     case Outcome::TOGGLED: check_mode_after(s, machine, o); break;

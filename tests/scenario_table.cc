@@ -150,8 +150,9 @@ const std::vector<Scenario>& scenarios() {
         {.name = "a device name with a colon", .command = "DATEFLIP CON:", .runs_on = DOS_ONLY,
          .emulators = IN_DOSBOX, .on_windows = OnWindows::NO, .files = {GENERAL},
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open CON:"},
+        // (On Windows AB:C names a stream of the file AB; wine makes a file of that name.)
         {.name = "a colon past the drive", .command = "DATEFLIP AB:C", .runs_on = DOS_ONLY, .emulators = IN_DOSBOX,
-         .files = {GENERAL},
+         .on_windows = OnWindows::NO, .files = {GENERAL},
          .runs = 2, .outcome = O::WARNED, .warning = "WARNING! Could NOT open AB:C"},
         {.name = "a directory as target", .command = "DATEFLIP LOGON", .runs_on = DOS_ONLY, .files = {GENERAL},
          .setup = "MD LOGON", .outcome = O::WARNED, .warning = "WARNING! Could NOT open LOGON"},

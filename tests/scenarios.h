@@ -159,16 +159,20 @@ void give_old_stamps(const std::string& dir);
 bool old_stamps_kept(const std::string& dir);
 
 // Checks all that a scenario expects of what was observed; `crlf`: standard
-// output's lines end in CR LF (DOS, Windows).
-void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool crlf);
+// output's lines end in CR LF (DOS, Windows); `fresh_row`: a run that drew
+// leaves the cursor at the start of a row of its own, for the shell's next
+// text (the hosted builds in a console).
+void check_scenario(const Scenario& scenario, Machines machine, const Observed& observed, bool crlf,
+                    bool fresh_row = false);
 
 // What DATEFLIP writes to standard output, with "\n" line ends.
 extern const std::string DATEFLIP_HINT;
 // Display files and a target that the scenarios and tests use.
 extern const BoardFile DATED, ANNUAL, GENERAL, OLD_TARGET;
 
-// The completion message alone on a cleared screen, the cursor behind it.
-void check_completion_screen(const Screen& screen, uint8_t startup);
+// The completion message alone on a cleared screen, the cursor behind it
+// (or, with `fresh_row`, at the start of the next row).
+void check_completion_screen(const Screen& screen, uint8_t startup, bool fresh_row = false);
 // A warning alone on a cleared screen, in white from column 1 of row 2.
 void check_warning_screen(const Screen& screen, const std::string& warning, uint8_t startup);
 

@@ -100,13 +100,12 @@ static pid_t start_xvfb(const std::string& log, std::string* display) {
     return pid;
 }
 
-static void start(Session& session, const Wine& wine, const std::string& display) {
+static void start(Session& session, const Wine& wine) {
     session.pid = fork_logged(session.root + "/wineconsole.log");
     if (session.pid != 0) return;
     if (chdir(session.root.c_str()) != 0) _exit(126);
     if (getuid() == 0 && (setgid(wine_user()) != 0 || setuid(wine_user()) != 0)) _exit(126);
     for (const std::string& setting : wine_environment(wine)) putenv(strdup(setting.c_str()));
-    setenv("DISPLAY", display.c_str(), 1);
     std::string batch = windows_path(session.root + "/RUN.BAT");
     // A run that waits for a key it never gets would hold the session for good.
     execlp("timeout", "timeout", "240", "wineconsole", "cmd", "/c", batch.c_str(), static_cast<char*>(nullptr));
@@ -153,7 +152,7 @@ static int check_results(const Session& session) {
             continue;
         }
         o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
-        check_scenario(s, ON_VGA, o, true);
+        check_scenario(s, ON_VGA, o, true, true);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -161,18 +160,18 @@ static int check_results(const Session& session) {
 }
 
 TEST(scenarios_in_a_windows_console) {
-    Wine wine = make_wine("windows_suite");
+    std::string display, xvfb_log = scratch_dir() + "/xvfb.log";
+    pid_t xvfb = start_xvfb(xvfb_log, &display);
+    if (xvfb < 0) {
+        check_failed(__FILE__, __LINE__, "Xvfb did not start: " + read_file(xvfb_log));
+        return;
+    }
+    Wine wine = make_wine("windows_suite", display);
     std::vector<Session> sessions(SESSIONS);
     size_t dealt = 0;
     for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA)) sessions[dealt++ % SESSIONS].scenarios.push_back(s);
     for (size_t n = 0; n < sessions.size(); ++n) prepare(sessions[n], wine, n);
-    std::string display;
-    pid_t xvfb = start_xvfb(wine.root + "/xvfb.log", &display);
-    if (xvfb < 0) {
-        check_failed(__FILE__, __LINE__, "Xvfb did not start (see " + wine.root + "/xvfb.log)");
-        return;
-    }
-    for (Session& session : sessions) start(session, wine, display);
+    for (Session& session : sessions) start(session, wine);
     wait_for(sessions);
     stop_wine(wine);
     kill(xvfb, SIGTERM);
@@ -180,4 +179,9 @@ TEST(scenarios_in_a_windows_console) {
     int runs = 0;
     for (const Session& session : sessions) runs += check_results(session);
     std::printf("  %d scenario runs in a Windows console\n", runs);
+    // The scratch folder goes with the process: what the sessions said stays here.
+    if (test_failed())
+        for (const Session& session : sessions)
+            std::printf("  %s/wineconsole.log:\n%s\n", session.root.c_str(),
+                        read_file(session.root + "/wineconsole.log").c_str());
 }

@@ -22,17 +22,21 @@ std::string wine_dir(const Wine& wine, const std::string& name) {
 
 std::vector<std::string> wine_environment(const Wine& wine) {
     // No Mono or Gecko: nothing of ours needs them, and wine would ask for them.
-    return {"WINEPREFIX=" + wine.prefix, "HOME=" + wine.home, "WINEDEBUG=-all", "WINEDLLOVERRIDES=mscoree,mshtml=",
-            "LANG=C.UTF-8"};
+    std::vector<std::string> settings = {"WINEPREFIX=" + wine.prefix, "HOME=" + wine.home, "WINEDEBUG=-all",
+                                         "WINEDLLOVERRIDES=mscoree,mshtml=", "LANG=C.UTF-8"};
+    if (!wine.display.empty()) settings.push_back("DISPLAY=" + wine.display);
+    return settings;
 }
 
-Wine make_wine(const std::string& name) {
+Wine make_wine(const std::string& name, const std::string& display) {
     Wine wine;
+    wine.display = display;
     wine.root = scratch_dir();
     wine.home = wine_dir(wine, "home");
     wine.prefix = wine.root + "/prefix";
-    // Wine takes a prefix only from its owner.
-    if (chown(wine.home.c_str(), wine_user(), wine_user()) != 0) std::perror("chown");
+    // Wine makes a prefix only in a folder of its user's, and takes it only from its owner.
+    for (const std::string& dir : {wine.root, wine.home})
+        if (chown(dir.c_str(), wine_user(), wine_user()) != 0) std::perror(dir.c_str());
     RunOptions options;
     options.unprivileged = true;
     options.never_waits = false;
@@ -40,7 +44,7 @@ Wine make_wine(const std::string& name) {
     options.time_limit_ms = 120000;
     ProgramRun run = run_detached("/usr/bin/wine", {"wineboot", "--init"}, wine.home, options);
     struct stat st;
-    if (run.status != 0 || stat((wine.prefix + "/system.reg").c_str(), &st) != 0) {
+    if (run.status != 0 || stat((wine.prefix + "/drive_c/windows/system32").c_str(), &st) != 0) {
         std::printf("%s: wine made no prefix in %s (status %d):\n%s%s\n", name.c_str(), wine.prefix.c_str(),
                     run.status, run.out.c_str(), run.err.c_str());
         std::exit(1);

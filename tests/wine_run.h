@@ -12,11 +12,14 @@ struct Wine {
     std::string root;    // the runner's scratch folder, the user's to write
     std::string prefix;  // WINEPREFIX, made fresh
     std::string home;    // HOME for wine
+    std::string display;  // the X display of its console windows, if any
 };
 
-// A fresh prefix in a scratch folder of its own; `name` says whose.
+// A fresh prefix in a scratch folder of its own; `name` says whose. With a
+// display, its console windows show there: wine's desktop process, which
+// the prefix's first run starts, keeps the display it started with.
 // Prints why and exits when wine cannot make one.
-Wine make_wine(const std::string& name);
+Wine make_wine(const std::string& name, const std::string& display = "");
 // The environment of every wine run: the prefix, HOME, no debug channels, a
 // UTF-8 locale (wine reads the command line and names through it).
 std::vector<std::string> wine_environment(const Wine& wine);
