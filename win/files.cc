@@ -451,7 +451,11 @@ int16_t replacement_open(const char* target) {
         direct = true;
         return handle_of(probe);
     } else {
+        // A read-only file is refused as Windows refuses it (wine run as root would write it).
+        BY_HANDLE_FILE_INFORMATION info;
+        bool read_only = GetFileInformationByHandle(probe, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
         CloseHandle(probe);
+        if (read_only) return failed(ERROR_ACCESS_DENIED);
         old_exists = true;
     }
 
