@@ -211,8 +211,14 @@ int stdout_error;
 
 void write_text(int fd, const char* text, size_t length) {
     bool on_console = fd == 1 ? stdout_on_console : screen_drawn() && is_console(std_handle(fd));
-    if (on_console) screen_flush();
-    if (!write_all(fd, text, length) && fd == 1 && !stdout_error) stdout_error = int(GetLastError());
+    if (on_console) {
+        screen_flush();
+        screen_text_colours();
+    }
+    if (!write_all(fd, text, length) && fd == 1 && !stdout_error) {
+        DWORD error = GetLastError();
+        stdout_error = int(error ? error : ERROR_WRITE_FAULT);
+    }
     if (on_console) screen_text_written();
 }
 
