@@ -342,6 +342,7 @@ static volatile bool new_named;
 static bool direct;      // a device, written as it is
 static bool marked;      // deleted when its handle closes
 static bool old_exists;  // replaced, or made anew
+static DWORD old_attributes;
 static char kept_name[3 * WIDE_PATH];
 static bool kept;
 static CRITICAL_SECTION naming;  // the commit and the way out, one at a time
@@ -412,9 +413,10 @@ int16_t replacement_open(const char* target) {
     } else {
         // A read-only file is refused as Windows refuses it (wine run as root would write it).
         BY_HANDLE_FILE_INFORMATION info;
-        bool read_only = GetFileInformationByHandle(probe, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY);
+        bool known = GetFileInformationByHandle(probe, &info);
         CloseHandle(probe);
-        if (read_only) return failed(ERROR_ACCESS_DENIED);
+        if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return failed(ERROR_ACCESS_DENIED);
+        old_attributes = known ? info.dwFileAttributes : 0;
         old_exists = true;
     }
 
@@ -444,8 +446,14 @@ static bool put_in_place() {
         return MoveFileExW(new_wide, target_wide, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
                (file_error = int(GetLastError()), false);
     for (DWORD waited = 0;; waited += SHARING_STEP_MS) {
-        if (ReplaceFileW(target_wide, new_wide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        if (ReplaceFileW(target_wide, new_wide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            // Wine's ReplaceFileW keeps the mode but not the hidden and system marks.
+            DWORD kept_marks = old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+            DWORD now = GetFileAttributesW(target_wide);
+            if (now != INVALID_FILE_ATTRIBUTES && (now & kept_marks) != kept_marks)
+                SetFileAttributesW(target_wide, now | kept_marks);
             return true;
+        }
         DWORD error = GetLastError();
         file_error = int(error);
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND) {
