@@ -89,3 +89,14 @@ struct CandidateTried {
 const int MAX_CANDIDATES_TRIED = 8;
 extern CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
 extern int candidates_tried_count;
+// Two names compared as the file calls tell them apart but for case (the
+// case rule's folding: strcasecmp on Unix), for the calendar's display files.
+int name_case_compare(const char* a, const char* b);
+
+// ---- The calendar's display files (hosted/snapshot.cc), for snapshot_read ----
+// The listing begins anew; a name ending in ".DF" is added with why a run
+// would pass it over (nullptr: it opens), false when the listing is full;
+// then the names are put in order for snapshot_find.
+void snapshot_clear();
+bool snapshot_add(const char* name, const char* unusable);
+void snapshot_sort();

@@ -179,7 +179,7 @@ static bool ends_in_df(const char* name) {
 }
 
 // Names compared as the file system does, but for ASCII only: enough for display files.
-static int folded_compare(const char* x, const char* y) {
+int name_case_compare(const char* x, const char* y) {
     for (;; ++x, ++y) {
         int a = uint8_t(*x), b = uint8_t(*y);
         if (a >= 'a' && a <= 'z') a -= 'a' - 'A';
@@ -188,77 +188,36 @@ static int folded_compare(const char* x, const char* y) {
     }
 }
 
-static const int MAX_SNAPSHOT = MAX_DISPLAY_FILES;
-static const size_t SNAPSHOT_POOL = size_t(MAX_SNAPSHOT) * 24;
-static char snapshot_pool[SNAPSHOT_POOL];
-struct SnapshotEntry {
-    const char* name;
-    const char* unusable;  // nullptr: it opens
-};
-static SnapshotEntry snapshot[MAX_SNAPSHOT];
-static int snapshot_size;
-
-static int snapshot_order(const void* a, const void* b) {
-    const char* x = static_cast<const SnapshotEntry*>(a)->name;
-    const char* y = static_cast<const SnapshotEntry*>(b)->name;
-    int folded = folded_compare(x, y);
-    return folded ? folded : strcmp(x, y);
-}
-
 const char* snapshot_read() {
-    snapshot_size = 0;
+    snapshot_clear();
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(L"*.DF", &found);
     if (search == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? nullptr : kept_reason(error);
     }
-    size_t used = 0;
     bool full = false;
     do {
         char name[MAX_PATH * 3];
         int length = utf8_of(found.cFileName, int(wcslen(found.cFileName)), name, sizeof name);
         // A short name's match ("LONGNA~1.DF") is not the file's own name.
         if (length <= 0 || !ends_in_df(name)) continue;
-        if (snapshot_size == MAX_SNAPSHOT || used + size_t(length) + 1 > SNAPSHOT_POOL) {
+        DWORD error;
+        const char* reason;
+        HANDLE h = open_usable(name, &error, &reason);
+        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+        // Gone since the listing: a run would not find it either.
+        if (!snapshot_add(name, h != INVALID_HANDLE_VALUE ? nullptr : reason ? reason : kept_reason(error))) {
             full = true;
             break;
         }
-        char* kept = snapshot_pool + used;
-        memcpy(kept, name, size_t(length) + 1);
-        used += size_t(length) + 1;
-        DWORD error;
-        const char* reason;
-        HANDLE h = open_usable(kept, &error, &reason);
-        if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
-        snapshot[snapshot_size++] =
-            SnapshotEntry{kept, h != INVALID_HANDLE_VALUE ? nullptr : reason ? reason : kept_reason(error)};
     } while (FindNextFileW(search, &found));
     DWORD error = full ? 0 : GetLastError();
     FindClose(search);
-    if (!full && error != ERROR_NO_MORE_FILES) return kept_reason(error);
     if (full) return "more display files than a listing keeps";
-    qsort(snapshot, size_t(snapshot_size), sizeof snapshot[0], snapshot_order);
+    if (error != ERROR_NO_MORE_FILES) return kept_reason(error);
+    snapshot_sort();
     return nullptr;
-}
-
-uint16_t snapshot_count() { return uint16_t(snapshot_size); }
-const char* snapshot_name(uint16_t index) { return snapshot[index].name; }
-const char* snapshot_unusable(uint16_t index) { return snapshot[index].unusable; }
-
-int16_t snapshot_find(const char* name) {
-    // The name itself where it is there, else the first in byte order of
-    // those equal to it but for case.
-    int low = 0, high = snapshot_size;
-    while (low < high) {
-        int middle = (low + high) / 2;
-        if (folded_compare(snapshot[middle].name, name) < 0) low = middle + 1;
-        else high = middle;
-    }
-    if (low == snapshot_size || folded_compare(snapshot[low].name, name) != 0) return -1;
-    for (int i = low; i < snapshot_size && folded_compare(snapshot[i].name, name) == 0; ++i)
-        if (strcmp(snapshot[i].name, name) == 0) return int16_t(i);
-    return int16_t(low);
 }
 
 // ---- Reading and writing ----
@@ -383,6 +342,7 @@ static volatile bool new_named;
 static bool direct;      // a device, written as it is
 static bool marked;      // deleted when its handle closes
 static bool old_exists;  // replaced, or made anew
+static DWORD old_attributes;
 static char kept_name[3 * WIDE_PATH];
 static bool kept;
 static CRITICAL_SECTION naming;  // the commit and the way out, one at a time
@@ -451,7 +411,12 @@ int16_t replacement_open(const char* target) {
         direct = true;
         return handle_of(probe);
     } else {
+        // A read-only file is refused as Windows refuses it (wine run as root would write it).
+        BY_HANDLE_FILE_INFORMATION info;
+        bool known = GetFileInformationByHandle(probe, &info);
         CloseHandle(probe);
+        if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return failed(ERROR_ACCESS_DENIED);
+        old_attributes = known ? info.dwFileAttributes : 0;
         old_exists = true;
     }
 
@@ -481,8 +446,14 @@ static bool put_in_place() {
         return MoveFileExW(new_wide, target_wide, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
                (file_error = int(GetLastError()), false);
     for (DWORD waited = 0;; waited += SHARING_STEP_MS) {
-        if (ReplaceFileW(target_wide, new_wide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr))
+        if (ReplaceFileW(target_wide, new_wide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            // Wine's ReplaceFileW keeps the mode but not the hidden and system marks.
+            DWORD kept_marks = old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+            DWORD now = GetFileAttributesW(target_wide);
+            if (now != INVALID_FILE_ATTRIBUTES && (now & kept_marks) != kept_marks)
+                SetFileAttributesW(target_wide, now | kept_marks);
             return true;
+        }
         DWORD error = GetLastError();
         file_error = int(error);
         if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND) {

@@ -233,7 +233,23 @@ void screen_finish() {
         WriteConsoleW(out, L"\r\n", 2, &written, nullptr);
 }
 
-void screen_text_written() { read_back(); }
+// Text at the cursor takes the colours of the cell there, as DOS's output
+// does, and not the console's own, which come back after it.
+static WORD found_attributes;
+static bool colours_taken;
+
+void screen_text_colours() {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!drawn || !GetConsoleScreenBufferInfo(out, &info)) return;
+    found_attributes = info.wAttributes;
+    colours_taken = SetConsoleTextAttribute(out, console_attribute(mirror_cell(sim->cursor_row, sim->cursor_column)));
+}
+
+void screen_text_written() {
+    if (colours_taken) SetConsoleTextAttribute(out, found_attributes);
+    colours_taken = false;
+    read_back();
+}
 
 void cursor_restore() {
     if (!cursor_changed) return;

@@ -28,6 +28,8 @@ HANDLE console_output();
 void screen_start();
 // Writes what the program changed since the last flush to the console.
 void screen_flush();
+// Before text goes to the console at its cursor: the colours of the cell there.
+void screen_text_colours();
 // After text went to the console at its cursor: what the window shows now,
 // read back, and its cursor taken as the screen's.
 void screen_text_written();
