@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <thread>
 
@@ -54,6 +55,17 @@ static std::string in_dir(const std::string& text, const std::string& dir) {
 
 static const std::string HINT = crlf(DATEFLIP_HINT);
 
+// The board holds exactly these files, each read-only as it was, and
+// nothing a run left beside them; `untouched`: none was written (each keeps
+// the old stamp it was given).
+static void check_board(const std::vector<BoardFile>& expected, const std::string& dir, bool untouched) {
+    std::vector<BoardFile> actual = board_files(dir);
+    check_files(expected, actual);
+    for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) CHECK_EQ(expected[i].read_only, actual[i].read_only);
+    CHECK_EQ(size_t(0), left_behind(dir));
+    if (untouched) CHECK(old_stamps_kept(dir));
+}
+
 struct Case {
     const char* name;
     const std::string& program;
@@ -95,6 +107,8 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
         {"a name outside the Unix character set", DATEFLIP, {"--date", DATE, "NODIR\\\xC3\x84RGER.BBS"}, {GENERAL}, 1,
          "", "dateflip: WARNING! Could NOT open NODIR\\\xC3\x84RGER.BBS (in {dir}: Path not found)\n"},
         // The help asked for to standard output; after a wrong command line to standard error, status 2.
+        {"a directory as target", DATEFLIP, {"--date", DATE, "."}, {GENERAL}, 1, "",
+         "dateflip: WARNING! Could NOT open . (in {dir}: Access denied)\n"},
         {"--help", DATEFLIP, {"--help"}, {GENERAL, OLD_TARGET}, 0, text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2),
          ""},
         {"/? as Windows users ask", DATEFLIP, {"/?"}, {GENERAL, OLD_TARGET}, 0,
@@ -114,13 +128,153 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
         check_context(c.name);
         int failures = failed_checks();
         std::string dir = make_board(c.files);
+        give_old_stamps(dir);
         ProgramRun run = run_windows(c.program, c.arguments, dir);
         CHECK_EQ(c.status, run.status);
         CHECK_EQ(crlf(c.out), run.out);
         CHECK_EQ(crlf(in_dir(c.err, dir)), run.err);
-        check_files(board_after_copy(c.files, c.copied, c.target), board_files(dir));
-        CHECK_EQ(size_t(0), left_behind(dir));
+        check_board(board_after_copy(c.files, c.copied, c.target), dir, !c.copied);
         count_case(failed_checks() == failures);
     }
+    check_context("");
+}
+
+// The short name wine gives a path, as cmd's %~s sees it.
+static std::string short_name(const std::string& path) {
+    RunOptions options;
+    options.unprivileged = true;
+    options.never_waits = false;
+    options.environment = wine_environment(wine());
+    std::string batch = scratch_dir() + "/SHORT.BAT";
+    write_file(batch, "@for %%I in (\"" + windows_path(path) + "\") do @echo %%~sI\r\n");
+    ProgramRun run = run_detached("/usr/bin/wine", {"cmd", "/c", windows_path(batch)}, "/", options);
+    return run.out.substr(0, run.out.find_first_of("\r\n"));
+}
+
+TEST(the_source_under_another_name_is_left_whole) {
+    // The board in a folder whose name is no 8.3 name, so that it has a short one.
+    std::string dir = scratch_dir() + "/Display Files";
+    mkdir(dir.c_str(), 0777);
+    chmod(dir.c_str(), 0777);
+    // Another drive letter for the board's folder, as SUBST makes one.
+    std::string drive = wine().prefix + "/dosdevices/y:";
+    CHECK_EQ(0, symlink(dir.c_str(), drive.c_str()));
+    std::string short_path = short_name(dir + "/GENERAL.DF");
+    check_context("the short name " + short_path);
+    CHECK(short_path.find('~') != std::string::npos);
+    struct Name {
+        const char* how;
+        std::string name;
+    };
+    const Name names[] = {
+        {"in lower case", "general.df"},
+        {"as a full path", windows_path(dir) + "\\GENERAL.DF"},
+        {"as a \\\\?\\ path", "\\\\?\\" + windows_path(dir) + "\\GENERAL.DF"},
+        {"by its short name", short_path},
+        {"on another drive", "Y:\\GENERAL.DF"},
+        {"on another drive in lower case", "y:\\general.df"},
+        {"with forward slashes", "./GENERAL.DF"},
+    };
+    for (const Name& n : names) {
+        check_context(std::string("GENERAL.DF ") + n.how + ": " + n.name);
+        int failures = failed_checks();
+        for (const BoardFile& f : board_files(dir)) unlink((dir + "/" + f.name).c_str());
+        write_board(dir, {GENERAL, read_only(DATED)});
+        give_old_stamps(dir);
+        ProgramRun run = run_windows(DATEFLIP, {"--date", "1995-01-01", n.name}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(HINT, run.out);
+        CHECK_EQ(std::string(), run.err);
+        check_board({read_only(DATED), GENERAL}, dir, true);
+        count_case(failed_checks() == failures);
+    }
+    check_context("");
+    unlink(drive.c_str());
+}
+
+// A target that another program holds open without sharing it, as a node
+// showing the screen to a caller may: the replacement waits a little for
+// it, then gives up and leaves it whole.
+TEST(a_target_held_open_is_waited_for_then_refused) {
+    struct Case {
+        const char* name;
+        int held_ms;
+        int status;
+        std::string out, err;
+        const char* copied;
+    };
+    const Case cases[] = {
+        {"let go within the wait", 1000, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
+        {"held on", 5000, 1, "", "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        check_context(c.name);
+        int failures = failed_checks();
+        std::string dir = make_board({GENERAL, OLD_TARGET}), ready = scratch_dir() + "/READY";
+        give_old_stamps(dir);
+        ProgramRun held;
+        std::thread holder([&] {
+            held = run_windows("helpers/hold.exe", {"PRELOG.BBS", std::to_string(c.held_ms), windows_path(ready)}, dir);
+        });
+        for (int waited = 0; access(ready.c_str(), F_OK) != 0 && waited < 10000; waited += 10)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir);
+        holder.join();
+        CHECK_EQ(0, held.status);
+        CHECK_EQ(c.status, run.status);
+        CHECK_EQ(crlf(c.out), run.out);
+        CHECK_EQ(crlf(in_dir(c.err, dir)), run.err);
+        check_board(board_after_copy({GENERAL, OLD_TARGET}, c.copied, "PRELOG.BBS"), dir, !c.copied);
+        count_case(failed_checks() == failures);
+    }
+    check_context("");
+}
+
+// Names beyond the old limits: a path longer than MAX_PATH's 260, and names
+// outside ASCII, in the arguments and in the folder the log names.
+TEST(long_paths_and_names_outside_ascii) {
+    const std::string LONG = std::string(100, 'A') + "/" + std::string(100, 'B') + "/" + std::string(100, 'C');
+    const std::string LONG_WINDOWS = replace_all(LONG, "/", "\\");
+    std::string dir = make_board({GENERAL});
+    std::filesystem::create_directories(dir + "/" + LONG);
+    for (std::string sub = LONG; !sub.empty(); sub = sub.substr(0, sub.rfind('/') == std::string::npos ? 0 : sub.rfind('/')))
+        chmod((dir + "/" + sub).c_str(), 0777);
+    write_file(dir + "/" + LONG + "/PRELOG.BBS", OLD_TARGET.data);
+    check_context("a target " + std::to_string(windows_path(dir).size() + LONG.size() + 12) + " characters long");
+    ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, LONG_WINDOWS + "\\PRELOG.BBS"}, dir);
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(HINT, run.out);
+    CHECK_EQ(std::string(), run.err);
+    check_files({{"PRELOG.BBS", GENERAL.data}}, board_files(dir + "/" + LONG));
+    CHECK_EQ(size_t(0), left_behind(dir + "/" + LONG));
+
+    check_context("a long name in a missing directory");
+    run = run_windows(DATEFLIP, {"--date", DATE, LONG_WINDOWS + "\\NODIR\\PRELOG.BBS"}, dir);
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(crlf("dateflip: WARNING! Could NOT open " + LONG_WINDOWS + "\\NODIR\\PRELOG.BBS (in " + windows_path(dir) +
+                  ": Path not found)\n"),
+             run.err);
+
+    check_context("a target outside ASCII");
+    const std::string UMLAUT_TARGET = "LOG\xC3\x96N.BBS", GREEK_TARGET = "\xCE\xA9MEGA.BBS";
+    std::string board = make_board({GENERAL});
+    give_old_stamps(board);
+    for (const std::string& target : {UMLAUT_TARGET, GREEK_TARGET}) {
+        run = run_windows(DATEFLIP, {"--date", DATE, target}, board);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(HINT, run.out);
+    }
+    check_board({GENERAL, {UMLAUT_TARGET, GENERAL.data}, {GREEK_TARGET, GENERAL.data}}, board, false);
+
+    check_context("a folder outside ASCII in the log");
+    std::string folder = scratch_dir() + "/Tafel-\xC3\x9C";
+    mkdir(folder.c_str(), 0777);
+    chmod(folder.c_str(), 0777);
+    run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, folder);
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(crlf("dateflip: WARNING! Could NOT find GENERAL.DF (in " + windows_path(folder) +
+                  ", for 09/20/1995: no 09201995.DF, 0920DISP.DF or GENERAL.DF)\n"),
+             run.err);
     check_context("");
 }
