@@ -27,7 +27,6 @@ static volatile bool cursor_changed;
 static uint8_t sent_first, sent_last;
 static bool sent_visible;
 
-HANDLE console_output() { return out; }
 bool screen_drawn() { return drawn; }
 bool terminal_present() { return console; }
 
@@ -46,8 +45,10 @@ static void prepare_glyphs() {
 
 int locale_glyph(uint8_t byte, char* out_bytes) { return cp437_utf8(byte, out_bytes); }
 
-static bool read_window() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
+// The window as the console has it now; false when it tells nothing.
+static bool read_window(CONSOLE_SCREEN_BUFFER_INFO* found = nullptr) {
+    CONSOLE_SCREEN_BUFFER_INFO own;
+    CONSOLE_SCREEN_BUFFER_INFO& info = found ? *found : own;
     if (!GetConsoleScreenBufferInfo(out, &info)) return false;
     window_top = info.srWindow.Top;
     window_left = info.srWindow.Left;
@@ -62,11 +63,7 @@ static int clamp(int value, int low, int high) { return value < low ? low : valu
 // it is there already), and the console's cursor as the screen's.
 static void read_back() {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(out, &info)) return;
-    window_top = info.srWindow.Top;
-    window_left = info.srWindow.Left;
-    window_rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    window_columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (!read_window(&info)) return;
     int rows = window_rows < sim_rows(sim) ? window_rows : sim_rows(sim);
     int columns = window_columns < sim->columns ? window_columns : sim->columns;
     static CHAR_INFO cells[LARGEST_SCREEN_CELLS];
