@@ -24,7 +24,7 @@ static const int LEAST_ROWS = 24, LEAST_COLUMNS = 80;
 // The console's cursor as found, and the screen's cursor shape as last sent.
 static CONSOLE_CURSOR_INFO found_cursor;
 static volatile bool cursor_changed;
-static uint8_t sent_first, sent_last;
+static uint8_t sent_first, sent_last, start_first, start_last;
 static bool sent_visible;
 
 bool screen_drawn() { return drawn; }
@@ -101,8 +101,8 @@ void screen_start() {
     console = out != INVALID_HANDLE_VALUE && read_window();
     drawn = console && window_rows >= LEAST_ROWS && window_columns >= LEAST_COLUMNS;
     mirror_start(window_rows);
-    sent_first = sim->cursor_first;
-    sent_last = sim->cursor_last;
+    sent_first = start_first = sim->cursor_first;
+    sent_last = start_last = sim->cursor_last;
     sent_visible = sim_cursor_visible(sim);
     if (!drawn) {
         mirror_cursor_at((window_rows < sim_rows(sim) ? window_rows : sim_rows(sim)) - 1, 0);
@@ -186,10 +186,15 @@ static void send_cursor_shape() {
     sent_first = sim->cursor_first;
     sent_last = sim->cursor_last;
     sent_visible = visible;
-    int height = sim->char_height ? sim->char_height : 16;
+    // With the BIOS's cursor emulation on, the lines count in a CGA's 8-line cell, as it scales them.
+    bool emulated = !(bios_data_read(BDA_VIDEO_FLAGS) & CURSOR_EMULATION_OFF);
+    int height = emulated || !sim->char_height ? 8 : sim->char_height;
     int first = sent_first & 0x1F, last = sent_last & 0x1F;
     int lines = last >= first ? last - first + 1 : height;
-    CONSOLE_CURSOR_INFO shape = {DWORD(clamp(lines * 100 / height, 1, 100)), visible};
+    // The shape the screen started with is the console's own, as it was found.
+    bool found_shape = sent_first == start_first && sent_last == start_last;
+    CONSOLE_CURSOR_INFO shape = {found_shape ? found_cursor.dwSize : DWORD(clamp(lines * 100 / height, 1, 100)),
+                                 visible};
     if (SetConsoleCursorInfo(out, &shape)) cursor_changed = true;
 }
 
