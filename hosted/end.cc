@@ -154,7 +154,7 @@ static void log_warning() {
             }
     } else {
         put_where(false);
-        // A name the program refused before any call: the kernel's reason for it.
+        // A name the program refused before any call: the system's reason for it.
         if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = HOST_NAME_TOO_LONG;
         if (file_error) {
             put(": ");

@@ -77,8 +77,8 @@ void terminal_restore();
 const char* terminal_refusal_reason();
 
 // The files: why the last file call failed, an error code of the system
-// (host_error_text), 0 when none did; and the files the program tried to open for reading, in order: each
-// one's name as found, and whether it opened (reason ""), was missing
+// (host_error_text), 0 when none did; and the files the program tried to
+// open for reading, in order: each one's name as found, and whether it opened (reason ""), was missing
 // (nullptr), or is there but cannot be used (the reason).
 extern int file_error;
 struct CandidateTried {
