@@ -78,8 +78,9 @@ const char* terminal_refusal_reason();
 
 // The files: why the last file call failed, an error code of the system
 // (host_error_text), 0 when none did; and the files the program tried to
-// open for reading, in order: each one's name as found, and whether it opened (reason ""), was missing
-// (nullptr), or is there but cannot be used (the reason).
+// open for reading, in order: each one's name as found, and whether it
+// opened (reason ""), was missing (nullptr), or is there but cannot be used
+// (the reason).
 extern int file_error;
 struct CandidateTried {
     char name[256];
