@@ -199,8 +199,9 @@ void end_program(uint8_t status) {
     }
     terminal_restore();
     log_passed_over();
-    // On the screen the warning stands already; without one it goes to the log.
-    if (warning_what && !screen_drawn()) log_warning();
+    // On the screen the warning stands already; without one it goes to the
+    // log, and to a log beside a screen no one may see.
+    if (warning_what && (!screen_drawn() || warning_logged_beside_screen())) log_warning();
     if (refused.asked) note_refused(refused);
     if (stdout_error) log_stdout_error(stdout_error);
     _exit(status);

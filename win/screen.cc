@@ -30,6 +30,14 @@ static bool sent_visible;
 bool screen_drawn() { return drawn; }
 bool terminal_present() { return console; }
 
+// A console may be hidden (the Task Scheduler's, a service's): where standard
+// error goes to a file or a pipe, the log gets the warning too.
+bool warning_logged_beside_screen() {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    return error && error != INVALID_HANDLE_VALUE && !GetConsoleMode(error, &mode);
+}
+
 // Each PC character as the one UTF-16 unit of its glyph.
 static wchar_t glyph_units[256];
 
