@@ -150,7 +150,7 @@ static void log_warning() {
             }
     } else {
         put_where(false);
-        // A name the program refused before any call: the kernel's reason for it.
+        // A name the program refused before any call: the system's reason for it.
         if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = HOST_NAME_TOO_LONG;
         if (file_error) {
             put(": ");
@@ -195,8 +195,9 @@ void end_program(uint8_t status) {
     }
     terminal_restore();
     log_passed_over();
-    // On the screen the warning stands already; without one it goes to the log.
-    if (warning_what && !screen_drawn()) log_warning();
+    // On the screen the warning stands already; without one it goes to the
+    // log, and to a log beside a screen no one may see.
+    if (warning_what && (!screen_drawn() || warning_logged_beside_screen())) log_warning();
     if (refused.asked) note_refused(refused);
     if (stdout_error) log_stdout_error(stdout_error);
     _exit(status);

@@ -58,6 +58,10 @@ bool screen_drawn();
 void screen_finish();
 void screen_record();
 const char* screen_transcript(size_t* length);
+// Whether the warning the screen shows goes to the log on standard error
+// too: on Windows where standard error is not the console, as the Task
+// Scheduler's hidden console may be the screen; never on Unix.
+bool warning_logged_beside_screen();
 // A tall or standard switch the terminal did not make, for the note at the
 // end: the rows asked for, those it had and those it has; asked is 0 when
 // none was refused.
@@ -77,9 +81,10 @@ void terminal_restore();
 const char* terminal_refusal_reason();
 
 // The files: why the last file call failed, an error code of the system
-// (host_error_text), 0 when none did; and the files the program tried to open for reading, in order: each
-// one's name as found, and whether it opened (reason ""), was missing
-// (nullptr), or is there but cannot be used (the reason).
+// (host_error_text), 0 when none did; and the files the program tried to
+// open for reading, in order: each one's name as found, and whether it
+// opened (reason ""), was missing (nullptr), or is there but cannot be used
+// (the reason).
 extern int file_error;
 struct CandidateTried {
     char name[256];

@@ -24,12 +24,19 @@ static const int LEAST_ROWS = 24, LEAST_COLUMNS = 80;
 // The console's cursor as found, and the screen's cursor shape as last sent.
 static CONSOLE_CURSOR_INFO found_cursor;
 static volatile bool cursor_changed;
-static uint8_t sent_first, sent_last;
+static uint8_t sent_first, sent_last, start_first, start_last;
 static bool sent_visible;
 
-HANDLE console_output() { return out; }
 bool screen_drawn() { return drawn; }
 bool terminal_present() { return console; }
+
+// A console may be hidden (the Task Scheduler's, a service's): where standard
+// error goes to a file or a pipe, the log gets the warning too.
+bool warning_logged_beside_screen() {
+    HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode;
+    return error && error != INVALID_HANDLE_VALUE && !GetConsoleMode(error, &mode);
+}
 
 // Each PC character as the one UTF-16 unit of its glyph.
 static wchar_t glyph_units[256];
@@ -46,8 +53,10 @@ static void prepare_glyphs() {
 
 int locale_glyph(uint8_t byte, char* out_bytes) { return cp437_utf8(byte, out_bytes); }
 
-static bool read_window() {
-    CONSOLE_SCREEN_BUFFER_INFO info;
+// The window as the console has it now; false when it tells nothing.
+static bool read_window(CONSOLE_SCREEN_BUFFER_INFO* found = nullptr) {
+    CONSOLE_SCREEN_BUFFER_INFO own;
+    CONSOLE_SCREEN_BUFFER_INFO& info = found ? *found : own;
     if (!GetConsoleScreenBufferInfo(out, &info)) return false;
     window_top = info.srWindow.Top;
     window_left = info.srWindow.Left;
@@ -62,11 +71,7 @@ static int clamp(int value, int low, int high) { return value < low ? low : valu
 // it is there already), and the console's cursor as the screen's.
 static void read_back() {
     CONSOLE_SCREEN_BUFFER_INFO info;
-    if (!GetConsoleScreenBufferInfo(out, &info)) return;
-    window_top = info.srWindow.Top;
-    window_left = info.srWindow.Left;
-    window_rows = info.srWindow.Bottom - info.srWindow.Top + 1;
-    window_columns = info.srWindow.Right - info.srWindow.Left + 1;
+    if (!read_window(&info)) return;
     int rows = window_rows < sim_rows(sim) ? window_rows : sim_rows(sim);
     int columns = window_columns < sim->columns ? window_columns : sim->columns;
     static CHAR_INFO cells[LARGEST_SCREEN_CELLS];
@@ -104,8 +109,8 @@ void screen_start() {
     console = out != INVALID_HANDLE_VALUE && read_window();
     drawn = console && window_rows >= LEAST_ROWS && window_columns >= LEAST_COLUMNS;
     mirror_start(window_rows);
-    sent_first = sim->cursor_first;
-    sent_last = sim->cursor_last;
+    sent_first = start_first = sim->cursor_first;
+    sent_last = start_last = sim->cursor_last;
     sent_visible = sim_cursor_visible(sim);
     if (!drawn) {
         mirror_cursor_at((window_rows < sim_rows(sim) ? window_rows : sim_rows(sim)) - 1, 0);
@@ -189,10 +194,15 @@ static void send_cursor_shape() {
     sent_first = sim->cursor_first;
     sent_last = sim->cursor_last;
     sent_visible = visible;
-    int height = sim->char_height ? sim->char_height : 16;
+    // With the BIOS's cursor emulation on, the lines count in a CGA's 8-line cell, as it scales them.
+    bool emulated = !(bios_data_read(BDA_VIDEO_FLAGS) & CURSOR_EMULATION_OFF);
+    int height = emulated || !sim->char_height ? 8 : sim->char_height;
     int first = sent_first & 0x1F, last = sent_last & 0x1F;
     int lines = last >= first ? last - first + 1 : height;
-    CONSOLE_CURSOR_INFO shape = {DWORD(clamp(lines * 100 / height, 1, 100)), visible};
+    // The shape the screen started with is the console's own, as it was found.
+    bool found_shape = sent_first == start_first && sent_last == start_last;
+    CONSOLE_CURSOR_INFO shape = {found_shape ? found_cursor.dwSize : DWORD(clamp(lines * 100 / height, 1, 100)),
+                                 visible};
     if (SetConsoleCursorInfo(out, &shape)) cursor_changed = true;
 }
 

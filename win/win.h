@@ -20,8 +20,6 @@ int wide_of(const char* text, int length, wchar_t* out, int size);
 int utf8_of(const wchar_t* text, int length, char* out, int size);
 
 // ---- The console (win/screen.cc) ----
-// The console screen buffer the screen is drawn on; INVALID_HANDLE_VALUE without one.
-HANDLE console_output();
 // The simulated VGA as the console's window is: 80 x 25, or the tall 50
 // rows on a window of 50 or more; what the window shows, and its cursor,
 // read into it.
