@@ -208,26 +208,6 @@ static size_t scenarios_done(const Session& session) {
     return done;
 }
 
-// Waits for every session, saying how far each has got every few seconds.
-static void wait_for(std::vector<Session>& sessions) {
-    std::string last;
-    for (size_t running = sessions.size(); running;) {
-        running = 0;
-        std::string line = "  DOSBox:";
-        for (Session& session : sessions) {
-            int status;
-            if (session.pid > 0 && waitpid(session.pid, &status, WNOHANG) == session.pid) session.pid = -1;
-            if (session.pid > 0) ++running;
-            line += " " + std::string(machine_name(session.machine)) + " " + std::to_string(scenarios_done(session)) +
-                    "/" + std::to_string(session.scenarios.size());
-        }
-        if (line != last) std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        last = line;
-        if (running) sleep(3);
-    }
-}
-
 TEST(scenarios_in_dosbox) {
     // Lower case throughout: DOSBox's SUBST drives find a host folder of a
     // mixed-case path for reading but not for creating files.
@@ -246,7 +226,14 @@ TEST(scenarios_in_dosbox) {
     }
     for (Session& session : sessions) prepare(session, scratch);
     for (Session& session : sessions) start(session);
-    wait_for(sessions);
+    std::vector<SessionWatch> watch;
+    for (Session& session : sessions)
+        watch.push_back({&session.pid, [&session] {
+                             return std::string(machine_name(session.machine)) + " " +
+                                    std::to_string(scenarios_done(session)) + "/" +
+                                    std::to_string(session.scenarios.size());
+                         }});
+    wait_for_sessions("  DOSBox:", watch, 3);
     int runs = 0;
     for (Session& session : sessions) {
         runs += check_results(session);

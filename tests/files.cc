@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <unistd.h>
 
@@ -20,6 +21,24 @@ pid_t fork_logged(const std::string& log) {
     freopen(log.c_str(), "a", stderr);
     freopen("/dev/null", "r", stdin);
     return 0;
+}
+
+void wait_for_sessions(const std::string& title, const std::vector<SessionWatch>& sessions, unsigned seconds) {
+    std::string last;
+    for (size_t running = sessions.size(); running;) {
+        running = 0;
+        std::string line = title;
+        for (const SessionWatch& session : sessions) {
+            int status;
+            if (*session.pid > 0 && waitpid(*session.pid, &status, WNOHANG) == *session.pid) *session.pid = -1;
+            if (*session.pid > 0) ++running;
+            line += " " + session.progress();
+        }
+        if (line != last) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+        last = line;
+        if (running) sleep(seconds);
+    }
 }
 
 std::string read_file(const std::string& path, bool* exists) {

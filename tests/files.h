@@ -2,6 +2,7 @@
 #pragma once
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -33,5 +34,14 @@ std::string runnable_copy(const std::string& path, const std::string& name);
 // whose standard input is /dev/null, for an emulator's session: the child's
 // pid to the parent, 0 to the child, which then execs.
 pid_t fork_logged(const std::string& log);
+// A running session of an emulator or a console: its child's pid, set to
+// -1 once it has ended, and how far it has got, as a word or two.
+struct SessionWatch {
+    pid_t* pid;
+    std::function<std::string()> progress;
+};
+// Waits for every session, printing `title` and each one's progress whenever
+// that line changes, looking every `seconds`.
+void wait_for_sessions(const std::string& title, const std::vector<SessionWatch>& sessions, unsigned seconds);
 // Every file of a board, sorted by name; directories are left out.
 std::vector<BoardFile> board_files(const std::string& dir);

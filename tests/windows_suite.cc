@@ -112,30 +112,13 @@ static void start(Session& session, const Wine& wine) {
     _exit(127);
 }
 
+// How many of a session's scenarios have left their dump so far.
 static size_t scenarios_done(const Session& session) {
     size_t done = 0;
     while (done < session.scenarios.size() &&
            access((session.root + "/RES/" + dir_name(done) + ".DMP").c_str(), F_OK) == 0)
         ++done;
     return done;
-}
-
-static void wait_for(std::vector<Session>& sessions) {
-    std::string last;
-    for (size_t running = sessions.size(); running;) {
-        running = 0;
-        std::string line = "  wineconsole:";
-        for (Session& session : sessions) {
-            int status;
-            if (session.pid > 0 && waitpid(session.pid, &status, WNOHANG) == session.pid) session.pid = -1;
-            if (session.pid > 0) ++running;
-            line += " " + std::to_string(scenarios_done(session)) + "/" + std::to_string(session.scenarios.size());
-        }
-        if (line != last) std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        last = line;
-        if (running) sleep(2);
-    }
 }
 
 static int check_results(const Session& session) {
@@ -172,7 +155,12 @@ TEST(scenarios_in_a_windows_console) {
     for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA)) sessions[dealt++ % SESSIONS].scenarios.push_back(s);
     for (size_t n = 0; n < sessions.size(); ++n) prepare(sessions[n], wine, n);
     for (Session& session : sessions) start(session, wine);
-    wait_for(sessions);
+    std::vector<SessionWatch> watch;
+    for (Session& session : sessions)
+        watch.push_back({&session.pid, [&session] {
+                             return std::to_string(scenarios_done(session)) + "/" + std::to_string(session.scenarios.size());
+                         }});
+    wait_for_sessions("  wineconsole:", watch, 2);
     stop_wine(wine);
     kill(xvfb, SIGTERM);
     waitpid(xvfb, nullptr, 0);
