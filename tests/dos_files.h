@@ -29,7 +29,7 @@ struct DumpHeader {
     uint8_t crtc_cursor_end;
     uint8_t char_height;     // scan lines per character: 0040:0085 on an EGA or VGA
     uint16_t picture_sum;    // graphics modes: the words of A000:0000-FFFF added up
-    uint8_t reserved[2];
+    uint16_t buffer_rows;    // a Windows console's screen buffer, its scroll-back included; 0 on a PC
 };
 static_assert(sizeof(PrepHeader) == 6 && sizeof(DumpHeader) == 16, "byte layouts");
 

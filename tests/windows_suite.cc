@@ -26,11 +26,15 @@
 const char* closing_word() { return "windows"; }
 
 // Windows side by side: each run waits on the console (0.9 s a run here), little on the machine.
-static const size_t SESSIONS = 4;
+static const size_t SESSIONS = 8;
+// A console's buffer as a sysop's usually is: the window at the bottom of a
+// longer scroll-back, which ROWSY's switches keep.
+static const int SCROLL_BACK_ROWS = 300;
 
 struct Session {
     std::string root;
     std::vector<const Scenario*> scenarios;
+    int buffer_rows = 0;  // the console's buffer before each run; 0: the window's rows
     pid_t pid = -1;
 };
 
@@ -66,7 +70,9 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
         write_file(res + "/" + name + ".KEY", s.keys);
         batch += "cd /d " + windows_path(dir) + "\r\n";
         if (s.setup) batch += replace_all(s.setup, "%DIR%", windows_path(dir)) + " > NUL\r\n";
-        batch += "scrprep " + results + ".PRP " + results + ".KEY\r\nscrdump " + results + ".PRE\r\n";
+        batch += "scrprep " + results + ".PRP " + results + ".KEY" +
+                 (session.buffer_rows ? " " + std::to_string(session.buffer_rows) : "") + "\r\nscrdump " + results +
+                 ".PRE\r\n";
         for (int r = 0; r < s.runs; ++r) {
             batch += windows_command(s, dir) + (s.redirected ? " > " + results + ".OUT" : "") + "\r\n";
             batch += "lasterr %ERRORLEVEL% " + results + ".RC\r\n";
@@ -127,7 +133,7 @@ static int check_results(const Session& session) {
         std::string dir = session.root + "/" + dir_name(i);
         Observed o = observed_in(session.root + "/RES/" + dir_name(i), dir);
         int failures = failed_checks();
-        check_context(std::string(s.name) + " in a Windows console");
+        check_context(std::string(s.name) + (session.buffer_rows ? " with a scroll-back" : ""));
         if (!dump_whole(o.dump)) {
             check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
                                                  session.root + "/wineconsole.log)");
@@ -136,6 +142,7 @@ static int check_results(const Session& session) {
         }
         o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
         check_scenario(s, ON_VGA, o, true, true);
+        if (session.buffer_rows) CHECK_EQ(session.buffer_rows, int(dump_header_of(o.dump).buffer_rows));
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -153,6 +160,12 @@ TEST(scenarios_in_a_windows_console) {
     std::vector<Session> sessions(SESSIONS);
     size_t dealt = 0;
     for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA)) sessions[dealt++ % SESSIONS].scenarios.push_back(s);
+    // ROWSY's switches once more in a console with a scroll-back.
+    Session scrolled;
+    scrolled.buffer_rows = SCROLL_BACK_ROWS;
+    for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA, "ROWSY"))
+        if (s->outcome == Outcome::TOGGLED) scrolled.scenarios.push_back(s);
+    sessions.push_back(scrolled);
     for (size_t n = 0; n < sessions.size(); ++n) prepare(sessions[n], wine, n);
     for (Session& session : sessions) start(session, wine);
     std::vector<SessionWatch> watch;

@@ -7,7 +7,9 @@ HANDLE console_output() {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-bool set_window_rows(HANDLE output, int rows) {
+bool set_window_rows(HANDLE output, int rows, int buffer_rows) {
+    if (buffer_rows < rows) buffer_rows = rows;
+    SHORT top = SHORT(buffer_rows - rows);
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info)) return false;
     // The window never lies outside the buffer: shrink the window to what
@@ -15,12 +17,12 @@ bool set_window_rows(HANDLE output, int rows) {
     SHORT width = info.srWindow.Right - info.srWindow.Left + 1, height = info.srWindow.Bottom - info.srWindow.Top + 1;
     SMALL_RECT small = {0, 0, SHORT((width < 80 ? width : 80) - 1), SHORT((height < rows ? height : rows) - 1)};
     SetConsoleWindowInfo(output, TRUE, &small);
-    SetConsoleScreenBufferSize(output, COORD{80, SHORT(rows)});
-    SMALL_RECT whole = {0, 0, 79, SHORT(rows - 1)};
+    SetConsoleScreenBufferSize(output, COORD{80, SHORT(buffer_rows)});
+    SMALL_RECT whole = {0, top, 79, SHORT(buffer_rows - 1)};
     SetConsoleWindowInfo(output, TRUE, &whole);
     if (!GetConsoleScreenBufferInfo(output, &info)) return false;
-    return info.dwSize.X == 80 && info.dwSize.Y == rows && info.srWindow.Top == 0 && info.srWindow.Left == 0 &&
-           info.srWindow.Bottom == rows - 1 && info.srWindow.Right == 79;
+    return info.dwSize.X == 80 && info.dwSize.Y == buffer_rows && info.srWindow.Top == top &&
+           info.srWindow.Left == 0 && info.srWindow.Bottom == buffer_rows - 1 && info.srWindow.Right == 79;
 }
 
 wchar_t glyph_of(uint8_t byte) {

@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     dump.cursor_row = uint8_t(info.dwCursorPosition.Y - info.srWindow.Top);
     dump.cursor_column = uint8_t(info.dwCursorPosition.X - info.srWindow.Left);
     dump.char_height = rows >= LARGEST_ROWS ? 8 : 16;
+    dump.buffer_rows = uint16_t(info.dwSize.Y);
     cursor_lines(cursor.dwSize, cursor.bVisible, dump.char_height, &dump.crtc_cursor_start, &dump.crtc_cursor_end);
     cursor_lines(cursor.dwSize, cursor.bVisible, 8, &dump.cursor_first, &dump.cursor_last);
 

@@ -1,9 +1,11 @@
-// scrprep FILE.PRP FILE.KEY: sets the console up for a scenario as SCRPREP
-// sets a PC's screen up (tests/dos_files.h): the window 80 x 25, or 80 x 50
-// for a tall start (the 8 x 8 font), the rows of the file in their
-// attributes, the cursor, and then the scenario's keys waiting in the
-// console's input, as if typed ahead.
+// scrprep FILE.PRP FILE.KEY [BUFFER_ROWS]: sets the console up for a
+// scenario as SCRPREP sets a PC's screen up (tests/dos_files.h): the window
+// 80 x 25, or 80 x 50 for a tall start (the 8 x 8 font), at the bottom of a
+// buffer of BUFFER_ROWS (as a console with scroll-back has it; by default
+// the window's rows), the rows of the file in their attributes, the cursor,
+// and then the scenario's keys waiting in the console's input, as if typed ahead.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -82,7 +84,7 @@ static std::vector<INPUT_RECORD> key_events(const std::string& keys) {
 
 int main(int argc, char** argv) {
     std::string prep_data, keys;
-    if (argc != 3 || !read_all(argv[1], &prep_data) || !read_all(argv[2], &keys) ||
+    if ((argc != 3 && argc != 4) || !read_all(argv[1], &prep_data) || !read_all(argv[2], &keys) ||
         prep_data.size() < sizeof(PrepHeader))
         return 2;
     PrepHeader prep;
@@ -90,7 +92,11 @@ int main(int argc, char** argv) {
     int rows = prep.font == 1 ? LARGEST_ROWS : STANDARD_ROWS;
     if (prep.rows < rows || prep_data.size() < sizeof prep + size_t(prep.rows) * LARGEST_COLUMNS * 2) return 2;
     HANDLE output = console_output();
-    if (output == INVALID_HANDLE_VALUE || !set_window_rows(output, rows)) return 2;
+    int buffer_rows = argc == 4 ? std::atoi(argv[3]) : rows;
+    if (output == INVALID_HANDLE_VALUE || !set_window_rows(output, rows, buffer_rows)) return 2;
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(output, &info)) return 2;
+    SHORT top = info.srWindow.Top;
 
     std::vector<CHAR_INFO> cells(size_t(rows) * LARGEST_COLUMNS);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(prep_data.data()) + sizeof prep;
@@ -98,12 +104,12 @@ int main(int argc, char** argv) {
         cells[i].Char.UnicodeChar = glyph_of(bytes[2 * i]);
         cells[i].Attributes = bytes[2 * i + 1];
     }
-    SMALL_RECT window = {0, 0, LARGEST_COLUMNS - 1, SHORT(rows - 1)};
+    SMALL_RECT window = {0, top, LARGEST_COLUMNS - 1, SHORT(top + rows - 1)};
     if (!WriteConsoleOutputW(output, cells.data(), COORD{LARGEST_COLUMNS, SHORT(rows)}, COORD{0, 0}, &window))
         return 2;
     CONSOLE_CURSOR_INFO cursor = {START_CURSOR_PERCENT, TRUE};
     SetConsoleCursorInfo(output, &cursor);
-    if (!SetConsoleCursorPosition(output, COORD{prep.cursor_column, prep.cursor_row})) return 2;
+    if (!SetConsoleCursorPosition(output, COORD{prep.cursor_column, SHORT(top + prep.cursor_row)})) return 2;
 
     // Keys left from an earlier run are not this one's. With processed input
     // on, the console would take a Ctrl-C written here as a break for the
