@@ -58,7 +58,7 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
     windows_program("rowsy.exe");
     for (const char* helper : {"scrprep.exe", "scrdump.exe", "lasterr.exe"}) windows_program(std::string("helpers/") + helper);
     bin = windows_path(bin.substr(0, bin.rfind('/')));
-    std::string batch = "@echo off\r\nPATH " + bin + ";%PATH%\r\n";
+    std::string batch = "@echo off\r\nPATH " + bin + ";%PATH%\r\n", notes = windows_path(res + "/NOTES.TXT");
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string name = dir_name(i), dir = session.root + "/" + name, results = windows_path(res + "/" + name);
@@ -70,14 +70,18 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
         write_file(res + "/" + name + ".KEY", s.keys);
         batch += "cd /d " + windows_path(dir) + "\r\n";
         if (s.setup) batch += replace_all(s.setup, "%DIR%", windows_path(dir)) + " > NUL\r\n";
-        batch += "scrprep " + results + ".PRP " + results + ".KEY" +
-                 (session.buffer_rows ? " " + std::to_string(session.buffer_rows) : "") + "\r\nscrdump " + results +
-                 ".PRE\r\n";
+        // A helper that fails says so in NOTES.TXT, for the check's message.
+        auto helper = [&](const std::string& line) {
+            return line + "\r\nif errorlevel 1 echo " + name + ": " + line + " failed>> " + notes + "\r\n";
+        };
+        batch += helper("scrprep " + results + ".PRP " + results + ".KEY" +
+                        (session.buffer_rows ? " " + std::to_string(session.buffer_rows) : ""));
+        batch += helper("scrdump " + results + ".PRE");
         for (int r = 0; r < s.runs; ++r) {
             batch += windows_command(s, dir) + (s.redirected ? " > " + results + ".OUT" : "") + "\r\n";
             batch += "lasterr %ERRORLEVEL% " + results + ".RC\r\n";
         }
-        batch += "scrdump " + results + ".DMP\r\n";
+        batch += helper("scrdump " + results + ".DMP");
     }
     batch += "exit\r\n";
     write_file(session.root + "/RUN.BAT", batch);
@@ -135,8 +139,8 @@ static int check_results(const Session& session) {
         int failures = failed_checks();
         check_context(std::string(s.name) + (session.buffer_rows ? " with a scroll-back" : ""));
         if (!dump_whole(o.dump)) {
-            check_failed(__FILE__, __LINE__, "no screen dump: the session did not get this far (see " +
-                                                 session.root + "/wineconsole.log)");
+            check_failed(__FILE__, __LINE__, "no screen dump; the helpers said: " +
+                                                 read_file(session.root + "/RES/NOTES.TXT"));
             count_case(false);
             continue;
         }
