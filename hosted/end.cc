@@ -14,13 +14,14 @@ static void note_refused(const RefusedSwitch& refused) {
     char note[200];
     const char* name = program_name;
     int length;
+    const char* display = HOST_DISPLAY_WORD;
     if (!terminal_present())
-        length = snprintf(note, sizeof note, "%s: no terminal to resize to %d rows\n", name, refused.asked);
+        length = snprintf(note, sizeof note, "%s: no %s to resize to %d rows\n", name, display, refused.asked);
     else if (refused.got == refused.before)
-        length = snprintf(note, sizeof note, "%s: the terminal did not resize to %d rows: %s\n", name, refused.asked,
-                          terminal_refusal_reason());
+        length = snprintf(note, sizeof note, "%s: the %s did not resize to %d rows: %s\n", name, display,
+                          refused.asked, terminal_refusal_reason());
     else
-        length = snprintf(note, sizeof note, "%s: the terminal did not resize to %d rows: it has %d\n", name,
+        length = snprintf(note, sizeof note, "%s: the %s did not resize to %d rows: it has %d\n", name, display,
                           refused.asked, refused.got);
     write_text(STDERR_FILENO, note, size_t(length));
 }

@@ -24,6 +24,8 @@ void log_stdout_error(int error);
 void host_arguments(int* count, char*** arguments);
 // The program's name for messages, from the name it was started by.
 const char* host_program_name(const char* started_as);
+// What the system calls the display the screen is drawn on, for the notes: "terminal", "console".
+extern const char* const HOST_DISPLAY_WORD;
 // Another name for --help that the system's users type ("/?"); nullptr where none.
 extern const char* const HOST_HELP_SWITCH;
 // The current directory as the system names it, for the log; nullptr when unknown.

@@ -15,6 +15,8 @@ const char* host_program_name(const char* started_as) {
     return slash ? slash + 1 : started_as;
 }
 
+const char* const HOST_DISPLAY_WORD = "terminal";
+
 // "/?" is a name on Unix.
 const char* const HOST_HELP_SWITCH = nullptr;
 

@@ -49,6 +49,8 @@ const char* host_program_name(const char* started_as) {
     return name;
 }
 
+const char* const HOST_DISPLAY_WORD = "console";
+
 // As Windows users ask a program for its help.
 const char* const HOST_HELP_SWITCH = "/?";
 
