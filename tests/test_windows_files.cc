@@ -120,7 +120,7 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
         {"--version", DATEFLIP, {"--version"}, {GENERAL}, 0,
          "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick\n", ""},
         // ROWSY: no console to resize is a failure; its help as DATEFLIP's.
-        {"ROWSY without a console", ROWSY, {}, {}, 1, "", "rowsy: no terminal to resize to 50 rows\n"},
+        {"ROWSY without a console", ROWSY, {}, {}, 1, "", "rowsy: no console to resize to 50 rows\n"},
         {"ROWSY /?", ROWSY, {"/?"}, {}, 0, text_lines(ROWSY_HELP_PAGE), ""},
         {"ROWSY with an argument", ROWSY, {"x"}, {}, 2, "", text_lines(ROWSY_HELP_PAGE)},
     };

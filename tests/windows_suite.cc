@@ -78,7 +78,9 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
                         (session.buffer_rows ? " " + std::to_string(session.buffer_rows) : ""));
         batch += helper("scrdump " + results + ".PRE");
         for (int r = 0; r < s.runs; ++r) {
-            batch += windows_command(s, dir) + (s.redirected ? " > " + results + ".OUT" : "") + "\r\n";
+            // Standard error to a file, for a failure's message: a warning on the screen goes there too.
+            batch += windows_command(s, dir) + (s.redirected ? " > " + results + ".OUT" : "") + " 2>> " + results +
+                     ".ERR\r\n";
             batch += "lasterr %ERRORLEVEL% " + results + ".RC\r\n";
         }
         batch += helper("scrdump " + results + ".DMP");
@@ -147,6 +149,9 @@ static int check_results(const Session& session) {
         o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
         check_scenario(s, ON_VGA, o, true, true);
         if (session.buffer_rows) CHECK_EQ(session.buffer_rows, int(dump_header_of(o.dump).buffer_rows));
+        if (failed_checks() != failures)
+            std::printf("    (%s%s, standard error: \"%s\")\n", s.name, session.buffer_rows ? ", with a scroll-back" : "",
+                        read_file(session.root + "/RES/" + dir_name(i) + ".ERR").c_str());
         count_case(failed_checks() == failures);
     }
     check_context("");
