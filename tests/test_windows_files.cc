@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "check.h"
@@ -276,5 +277,29 @@ TEST(long_paths_and_names_outside_ascii) {
     CHECK_EQ(crlf("dateflip: WARNING! Could NOT find GENERAL.DF (in " + windows_path(folder) +
                   ", for 09/20/1995: no 09201995.DF, 0920DISP.DF or GENERAL.DF)\n"),
              run.err);
+    check_context("");
+}
+
+// The sample board as a sysop unpacks it, on today's date (the local one, as wine gives it).
+TEST(the_sample_board_on_today_s_date) {
+    const std::vector<BoardFile> board = board_files("examples/board");
+    std::string dir = make_board(board);
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char dated[16], annual[16];
+    std::strftime(dated, sizeof dated, "%m%d%Y.DF", &local);
+    std::strftime(annual, sizeof annual, "%m%dDISP.DF", &local);
+    // The first of today's candidates that the board has: dated, annual, general.
+    const char* copied = nullptr;
+    for (const char* candidate : {static_cast<const char*>(dated), static_cast<const char*>(annual), "GENERAL.DF"})
+        for (const BoardFile& f : board)
+            if (!copied && f.name == candidate) copied = candidate;
+    check_context(std::string("copying ") + copied);
+    ProgramRun run = run_windows(DATEFLIP, {"PRELOG.BBS"}, dir);
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(HINT, run.out);
+    CHECK_EQ(std::string(), run.err);
+    check_board(board_after_copy(board, copied, "PRELOG.BBS"), dir, false);
     check_context("");
 }
