@@ -95,6 +95,9 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
          DATEFLIP_HINT, ""},
         // A device is written directly, and nothing on the board changes.
         {"a device", DATEFLIP, {"--date", DATE, "NUL"}, {GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT, ""},
+        // The console as a target, where there is none: refused, and nothing waits.
+        {"CON without a console", DATEFLIP, {"--date", DATE, "CON"}, {GENERAL, OLD_TARGET}, 1, "",
+         "dateflip: WARNING! Could NOT open CON (in {dir}: Invalid handle)\n"},
         {"a dry run", DATEFLIP, {"-n", "--date", DATE, "PRELOG.BBS"}, {DATED, GENERAL, OLD_TARGET}, 0,
          "would copy 09201995.DF to PRELOG.BBS\n", ""},
         // Not done: status 1, the log line with the Windows directory and the system's reason.
@@ -302,4 +305,16 @@ TEST(the_sample_board_on_today_s_date) {
     CHECK_EQ(std::string(), run.err);
     check_board(board_after_copy(board, copied, "PRELOG.BBS"), dir, false);
     check_context("");
+}
+
+TEST(a_folder_named_as_a_candidate_is_passed_over) {
+    std::string dir = make_board({ANNUAL});
+    mkdir((dir + "/09201995.DF").c_str(), 0777);
+    ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir);
+    CHECK_EQ(1, run.status);  // done, but the sysop should look
+    CHECK_EQ(HINT, run.out);
+    CHECK_EQ(crlf(in_dir("dateflip: 09201995.DF passed over (in {dir}, for 09/20/1995: a directory, not a regular file)\n",
+                         dir)),
+             run.err);
+    check_board(board_after_copy({ANNUAL}, "0920DISP.DF", "PRELOG.BBS"), dir, false);
 }
