@@ -124,9 +124,7 @@ static void check_mode_after(const Scenario& s, Machines machine, const Observed
     }
 }
 
-// Help asked for with "/?" is the job done; help after a command line that
-// was not right is a usage error. (DOS ends both with the same status.)
-static int help_status(const Scenario& s) {
+int help_status(const Scenario& s) {
     return std::strstr(s.command, " /?") ? STATUS_DONE : STATUS_USAGE;
 }
 

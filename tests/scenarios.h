@@ -158,6 +158,11 @@ void check_files(const std::vector<BoardFile>& expected, const std::vector<Board
 void give_old_stamps(const std::string& dir);
 bool old_stamps_kept(const std::string& dir);
 
+// The status of a run that shows the help: asked for with "/?", the job
+// done; after a command line that was not right, a usage error. (DOS ends
+// both with the same status.)
+int help_status(const Scenario& scenario);
+
 // Checks all that a scenario expects of what was observed; `crlf`: standard
 // output's lines end in CR LF (DOS, Windows); `fresh_row`: a run that drew
 // leaves the cursor at the start of a row of its own, for the shell's next

@@ -35,6 +35,7 @@ struct Session {
     std::string root;
     std::vector<const Scenario*> scenarios;
     int buffer_rows = 0;  // the console's buffer before each run; 0: the window's rows
+    int window_rows = 0;  // a window lower than a PC's screen, to run in; 0: the row's own
     pid_t pid = -1;
 };
 
@@ -74,8 +75,9 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
         auto helper = [&](const std::string& line) {
             return line + "\r\nif errorlevel 1 echo " + name + ": " + line + " failed>> " + notes + "\r\n";
         };
-        batch += helper("scrprep " + results + ".PRP " + results + ".KEY" +
-                        (session.buffer_rows ? " " + std::to_string(session.buffer_rows) : ""));
+        std::string sizes = session.buffer_rows ? " " + std::to_string(session.buffer_rows) : "";
+        if (session.window_rows) sizes = " 0 " + std::to_string(session.window_rows);
+        batch += helper("scrprep " + results + ".PRP " + results + ".KEY" + sizes);
         batch += helper("scrdump " + results + ".PRE");
         for (int r = 0; r < s.runs; ++r) {
             // Standard error to a file, for a failure's message: a warning on the screen goes there too.
@@ -133,13 +135,45 @@ static size_t scenarios_done(const Session& session) {
     return done;
 }
 
+// A console lower than 25 rows is as none: the programs draw nothing and
+// wait for nothing, the screen stays as it was, and what the screen would
+// have said goes to standard error as the log's lines.
+static void check_as_without_a_console(const Scenario& s, const Observed& o, const std::string& err) {
+    Screen screen = dump_screen_of(o.dump);
+    CHECK_SCREEN(screen, prompt_rows(), {}, s.startup);
+    CHECK_EQ(PROMPT_CURSOR_COLUMN, screen.cursor_column);
+    CHECK_EQ(PROMPT_CURSOR_ROW, screen.cursor_row);
+    switch (s.outcome) {
+    case Outcome::COMPLETED:
+        CHECK_EQ(int(STATUS_DONE), o.status);
+        CHECK_EQ(replace_all(DATEFLIP_HINT, "\n", "\r\n"), o.out);
+        CHECK_EQ(std::string(), err);
+        break;
+    case Outcome::WARNED:
+        CHECK_EQ(int(STATUS_FAILED), o.status);
+        CHECK_EQ(std::string(), o.out);
+        CHECK_EQ(0u, err.find("dateflip: " + s.warning + " (in "));
+        break;
+    default: {  // the help, and no key read: asked for to standard output, else to standard error
+        std::string pages = replace_all(text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2), "\n", "\r\n");
+        bool asked = help_status(s) == STATUS_DONE;
+        CHECK_EQ(help_status(s), o.status);
+        CHECK_EQ(asked ? pages : "", o.out);
+        CHECK_EQ(asked ? "" : pages, err);
+    }
+    }
+    check_files(board_after_copy(s.files, s.copied, s.target), o.files);
+}
+
 static int check_results(const Session& session) {
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = session.root + "/" + dir_name(i);
         Observed o = observed_in(session.root + "/RES/" + dir_name(i), dir);
         int failures = failed_checks();
-        check_context(std::string(s.name) + (session.buffer_rows ? " with a scroll-back" : ""));
+        std::string err = read_file(session.root + "/RES/" + dir_name(i) + ".ERR");
+        const char* how = session.buffer_rows ? ", with a scroll-back" : session.window_rows ? ", in 80 x 20" : "";
+        check_context(std::string(s.name) + how);
         if (!dump_whole(o.dump)) {
             check_failed(__FILE__, __LINE__, "no screen dump; the helpers said: " +
                                                  read_file(session.root + "/RES/NOTES.TXT"));
@@ -147,11 +181,10 @@ static int check_results(const Session& session) {
             continue;
         }
         o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
-        check_scenario(s, ON_VGA, o, true, true);
+        if (session.window_rows) check_as_without_a_console(s, o, err);
+        else check_scenario(s, ON_VGA, o, true, true);
         if (session.buffer_rows) CHECK_EQ(session.buffer_rows, int(dump_header_of(o.dump).buffer_rows));
-        if (failed_checks() != failures)
-            std::printf("    (%s%s, standard error: \"%s\")\n", s.name, session.buffer_rows ? ", with a scroll-back" : "",
-                        read_file(session.root + "/RES/" + dir_name(i) + ".ERR").c_str());
+        if (failed_checks() != failures) std::printf("    (%s%s, standard error: \"%s\")\n", s.name, how, err.c_str());
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -175,6 +208,16 @@ TEST(scenarios_in_a_windows_console) {
     for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA, "ROWSY"))
         if (s->outcome == Outcome::TOGGLED) scrolled.scenarios.push_back(s);
     sessions.push_back(scrolled);
+    // DATEFLIP's first rows of each outcome once more in a window of 80 x 20.
+    Session low;
+    low.window_rows = 20;
+    for (Outcome outcome : {Outcome::COMPLETED, Outcome::WARNED, Outcome::HELP_PAGES}) {
+        int taken = 0;
+        for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA, "DATEFLIP"))
+            if (s->outcome == outcome && s->start == Start::STANDARD && s->redirected && !s->stamps_kept && taken++ < 2)
+                low.scenarios.push_back(s);
+    }
+    sessions.push_back(low);
     for (size_t n = 0; n < sessions.size(); ++n) prepare(sessions[n], wine, n);
     for (Session& session : sessions) start(session, wine);
     std::vector<SessionWatch> watch;

@@ -1,9 +1,10 @@
-// scrprep FILE.PRP FILE.KEY [BUFFER_ROWS]: sets the console up for a
-// scenario as SCRPREP sets a PC's screen up (tests/dos_files.h): the window
-// 80 x 25, or 80 x 50 for a tall start (the 8 x 8 font), at the bottom of a
-// buffer of BUFFER_ROWS (as a console with scroll-back has it; by default
-// the window's rows), the rows of the file in their attributes, the cursor,
-// and then the scenario's keys waiting in the console's input, as if typed ahead.
+// scrprep FILE.PRP FILE.KEY [BUFFER_ROWS [WINDOW_ROWS]]: sets the console up
+// for a scenario as SCRPREP sets a PC's screen up (tests/dos_files.h): the
+// window 80 x 25, or 80 x 50 for a tall start (the 8 x 8 font), or WINDOW_ROWS
+// high, at the bottom of a buffer of BUFFER_ROWS (as a console with
+// scroll-back has it; 0 or none: the window's rows), the rows of the file in
+// their attributes, the cursor, and then the scenario's keys waiting in the
+// console's input, as if typed ahead.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -84,15 +85,15 @@ static std::vector<INPUT_RECORD> key_events(const std::string& keys) {
 
 int main(int argc, char** argv) {
     std::string prep_data, keys;
-    if ((argc != 3 && argc != 4) || !read_all(argv[1], &prep_data) || !read_all(argv[2], &keys) ||
+    if (argc < 3 || argc > 5 || !read_all(argv[1], &prep_data) || !read_all(argv[2], &keys) ||
         prep_data.size() < sizeof(PrepHeader))
         return 2;
     PrepHeader prep;
     std::memcpy(&prep, prep_data.data(), sizeof prep);
-    int rows = prep.font == 1 ? LARGEST_ROWS : STANDARD_ROWS;
+    int rows = argc == 5 ? std::atoi(argv[4]) : prep.font == 1 ? LARGEST_ROWS : STANDARD_ROWS;
     if (prep.rows < rows || prep_data.size() < sizeof prep + size_t(prep.rows) * LARGEST_COLUMNS * 2) return 2;
     HANDLE output = console_output();
-    int buffer_rows = argc == 4 ? std::atoi(argv[3]) : rows;
+    int buffer_rows = argc >= 4 ? std::atoi(argv[3]) : rows;
     if (output == INVALID_HANDLE_VALUE || !set_window_rows(output, rows, buffer_rows)) return 2;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info)) return 2;
