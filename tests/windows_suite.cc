@@ -165,6 +165,24 @@ static void check_as_without_a_console(const Scenario& s, const Observed& o, con
     check_files(board_after_copy(s.files, s.copied, s.target), o.files);
 }
 
+// ROWSY's switch in a console with a scroll-back: the window takes the rows
+// asked for and the buffer keeps its own. (Grown at the buffer's end, the
+// window reaches up over older lines, and the text stays where it stood in
+// the buffer; where it then stands in the window is the console's matter,
+// which the rows without a scroll-back show as a PC's screen.)
+static void check_switch_with_scroll_back(const Scenario& s, const Observed& o, int buffer_rows) {
+    DumpHeader d = dump_header_of(o.dump);
+    CHECK_EQ(0, o.status);
+    CHECK_EQ(s.mode.rows, int(d.rows));
+    CHECK_EQ(s.mode.columns, int(d.columns));
+    if (s.mode.cursor_first != UNCHECKED) {
+        CHECK_EQ(s.mode.cursor_first, int(d.cursor_first));
+        CHECK_EQ(s.mode.cursor_last, int(d.cursor_last));
+    }
+    CHECK_EQ(buffer_rows, int(d.buffer_rows));
+    check_files(board_after_copy(s.files, s.copied, s.target), o.files);
+}
+
 static int check_results(const Session& session) {
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
@@ -182,8 +200,8 @@ static int check_results(const Session& session) {
         }
         o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
         if (session.window_rows) check_as_without_a_console(s, o, err);
+        else if (session.buffer_rows) check_switch_with_scroll_back(s, o, session.buffer_rows);
         else check_scenario(s, ON_VGA, o, true, true);
-        if (session.buffer_rows) CHECK_EQ(session.buffer_rows, int(dump_header_of(o.dump).buffer_rows));
         if (failed_checks() != failures) std::printf("    (%s%s, standard error: \"%s\")\n", s.name, how, err.c_str());
         count_case(failed_checks() == failures);
     }
