@@ -1,4 +1,4 @@
-# make          builds everything into build/ (build/host/, build/dos/)
+# make          builds everything into build/ (build/host/, build/dos/, build/win/ where mingw-w64 is)
 # make test     installs what the tests need, builds and runs every test
 # V=1           shows each command in full
 all:
@@ -32,15 +32,17 @@ DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILES := unix/files.cc unix/plain_stdout.cc
+UNIX_FILES := unix/files.cc unix/plain_stdout.cc hosted/snapshot.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
-# the mirror of the simulated screen.
-HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc
+# the mirror of the simulated screen, the calendar's display files.
+HOSTED := hosted/start.cc hosted/end.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/start.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+# The Windows back end: the simulated VGA as the screen, mirrored to the console.
+WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
@@ -165,6 +167,32 @@ build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DA
 build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
 	$(Q)$(release_link)
 
+# ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
+# Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
+WIN := build/win
+MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
+HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
+win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
+$(WIN)/obj/%.o: %.cc
+	$(say) MINGW $<
+	@mkdir -p $(dir $@)
+	$(Q)$(MINGW_CXX) $(WIN_FLAGS) -MMD -MP -c $< -o $@
+win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s $^ -o $@ -lshell32
+WIN_PROGRAMS := $(WIN)/dateflip.exe $(WIN)/rowsy.exe
+$(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(WIN_BACK_END))
+	$(Q)$(win_link)
+$(WIN)/rowsy.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(WIN_BACK_END))
+	$(Q)$(win_link)
+ifneq ($(HAVE_MINGW),)
+windows: $(WIN_PROGRAMS)
+else
+windows:
+	@echo "make windows: $(MINGW_CXX) is missing (make deps installs mingw-w64)" >&2; exit 1
+endif
+# `all` builds them where the compiler is, and leaves them out where it is not.
+WINDOWS_IF_ANY := $(if $(HAVE_MINGW),windows)
+
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host
 OBJ := $(HOST)/obj
@@ -247,10 +275,11 @@ console-test: $(CONSOLE_TEST_PROGRAMS)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos
+all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
+     $(WINDOWS_IF_ANY)
 
 # ---- Running ----
-.PHONY: all dos test unit-test dosbox-test dosbox-x-test console-test deps demo dist bench clean install uninstall install-test \
+.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test deps demo dist bench clean install uninstall install-test \
         pictures-test pack-test demo-test install-deps-test $(addprefix run-,$(notdir $(TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
@@ -357,7 +386,8 @@ clean:
 
 # A program's sources include the header of its packed texts: it is made
 # before any of them is compiled, in every build.
-every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1))
+every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1)) \
+                      $(call win_objects,$(1))
 $(call every_build_objects,$(filter dateflip/%,$(DATEFLIP))): $(GEN)/dateflip_texts.h
 $(call every_build_objects,$(filter rowsy/%,$(ROWSY))): $(GEN)/rowsy_texts.h
 

@@ -16,7 +16,6 @@ static uint8_t console_mode;  // MODE_COLOR_80, MODE_TALL_80 or a BIOS mode
 static uint8_t startup_attribute;
 
 static const uint8_t BLINK = 0x80;
-static const uint8_t CURSOR_EMULATION_OFF = 0x01;  // bit 0 of BDA_VIDEO_FLAGS
 
 // The text modes whose rows an EGA or VGA keeps in the row byte: colour, 40
 // and 80 columns, and monochrome, which takes the 8 x 8 set as they do.

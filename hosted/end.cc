@@ -2,8 +2,6 @@
 // that turn a finished run into one, and what a run says at its end without
 // a terminal: the screen's rows of a help or a failure, the refused resize,
 // and the log lines on standard error.
-#include <errno.h>
-#include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,13 +18,14 @@ static void note_refused(const RefusedSwitch& refused) {
     char note[200];
     const char* name = program_name;
     int length;
+    const char* display = HOST_DISPLAY_WORD;
     if (!terminal_present())
-        length = snprintf(note, sizeof note, "%s: no terminal to resize to %d rows\n", name, refused.asked);
+        length = snprintf(note, sizeof note, "%s: no %s to resize to %d rows\n", name, display, refused.asked);
     else if (refused.got == refused.before)
-        length = snprintf(note, sizeof note, "%s: the terminal did not resize to %d rows: %s\n", name, refused.asked,
-                          terminal_refusal_reason());
+        length = snprintf(note, sizeof note, "%s: the %s did not resize to %d rows: %s\n", name, display,
+                          refused.asked, terminal_refusal_reason());
     else
-        length = snprintf(note, sizeof note, "%s: the terminal did not resize to %d rows: it has %d\n", name,
+        length = snprintf(note, sizeof note, "%s: the %s did not resize to %d rows: it has %d\n", name, display,
                           refused.asked, refused.got);
     write_text(STDERR_FILENO, note, size_t(length));
 }
@@ -34,11 +33,11 @@ static void note_refused(const RefusedSwitch& refused) {
 // ---- The log: Unix lines on standard error ----
 
 // A line built in a fixed buffer; what does not fit is dropped.
-static char line[3 * PATH_MAX + 1024];
+static char* const line = log_line_buffer;
 static size_t line_length;
 
 static void put(const char* text, size_t length) {
-    if (length > sizeof line - line_length) length = sizeof line - line_length;
+    if (length > LOG_LINE_SIZE - line_length) length = LOG_LINE_SIZE - line_length;
     memcpy(line + line_length, text, length);
     line_length += length;
 }
@@ -55,9 +54,9 @@ static void put_name(const char* name) {
 }
 
 static void put_where(bool with_date) {
-    static char dir[PATH_MAX];
     put("in ");
-    put_name(getcwd(dir, sizeof dir) ? dir : ".");
+    const char* dir = host_current_directory();
+    put_name(dir ? dir : ".");
     Date today;
     if (with_date && today_known(&today)) {
         char date[16];
@@ -74,7 +73,7 @@ static void start_line() {
 }
 
 static void end_line() {
-    if (line_length == sizeof line) --line_length;  // a line cut short still ends
+    if (line_length == LOG_LINE_SIZE) --line_length;  // a line cut short still ends
     put("\n");
     write_all(STDERR_FILENO, line, line_length);
 }
@@ -156,11 +155,11 @@ static void log_warning() {
             }
     } else {
         put_where(false);
-        // A name the program refused before any call: the kernel's reason for it.
-        if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = ENAMETOOLONG;
+        // A name the program refused before any call: the system's reason for it.
+        if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = HOST_NAME_TOO_LONG;
         if (file_error) {
             put(": ");
-            put(strerror(file_error));
+            put(host_error_text(file_error));
         }
     }
     put(")");
@@ -178,7 +177,7 @@ void log_note(const char* text, const char* name, const char* rest) {
 void log_stdout_error(int error) {
     start_line();
     put("standard output: ");
-    put(strerror(error));
+    put(host_error_text(error));
     end_line();
 }
 
@@ -201,8 +200,9 @@ void end_program(uint8_t status) {
     }
     terminal_restore();
     log_passed_over();
-    // On the screen the warning stands already; without one it goes to the log.
-    if (warning_what && !screen_drawn()) log_warning();
+    // On the screen the warning stands already; without one it goes to the
+    // log, and to a log beside a screen no one may see.
+    if (warning_what && (!screen_drawn() || warning_logged_beside_screen())) log_warning();
     if (refused.asked) note_refused(refused);
     if (stdout_error) log_stdout_error(stdout_error);
     _exit(status);

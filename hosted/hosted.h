@@ -18,6 +18,28 @@ bool today_known(Date* date);
 void log_stdout_error(int error);
 
 // ---- Supplied by each hosted back end ----
+// What its system does its own way (unix/host.cc on Unix):
+// The arguments as the system gives them, replaced where it has a better
+// form of them (Windows: the wide command line, in UTF-8).
+void host_arguments(int* count, char*** arguments);
+// The program's name for messages, from the name it was started by.
+const char* host_program_name(const char* started_as);
+// What the system calls the display the screen is drawn on, for the notes: "terminal", "console".
+extern const char* const HOST_DISPLAY_WORD;
+// Another name for --help that the system's users type ("/?"); nullptr where none.
+extern const char* const HOST_HELP_SWITCH;
+// The current directory as the system names it, for the log; nullptr when unknown.
+const char* host_current_directory();
+// The system's text for one of its error codes (errno on Unix).
+const char* host_error_text(int error);
+// The error code of a name longer than the file calls take.
+extern const int HOST_NAME_TOO_LONG;
+// Today by the local clock.
+Date host_local_date();
+// The buffer a log line is built in: room for a few of the longest names.
+extern char log_line_buffer[];
+extern const size_t LOG_LINE_SIZE;
+
 // Its start (start.cc): the signals, the terminal if there is one, the
 // screen; then the program may start.
 void back_end_start();
@@ -26,8 +48,8 @@ void back_end_start();
 bool write_all(int fd, const void* data, size_t length);
 // Text to a file descriptor; on the terminal it goes on at the screen's cursor.
 void write_text(int fd, const char* text, size_t length);
-// The errno value of a write to standard output that failed, 0 while none
-// did: the end says so, and the job is not all done.
+// The error code (host_error_text) of a write to standard output that
+// failed, 0 while none did: the end says so, and the job is not all done.
 extern int stdout_error;
 
 // The screen: whether it is drawn on a terminal (one too small for the
@@ -38,6 +60,10 @@ bool screen_drawn();
 void screen_finish();
 void screen_record();
 const char* screen_transcript(size_t* length);
+// Whether the warning the screen shows goes to the log on standard error
+// too: on Windows where standard error is not the console, as the Task
+// Scheduler's hidden console may be the screen; never on Unix.
+bool warning_logged_beside_screen();
 // A tall or standard switch the terminal did not make, for the note at the
 // end: the rows asked for, those it had and those it has; asked is 0 when
 // none was refused.
@@ -56,10 +82,11 @@ bool terminal_present();
 void terminal_restore();
 const char* terminal_refusal_reason();
 
-// The files: why the last file call failed, an errno value, 0 when none
-// did; and the files the program tried to open for reading, in order: each
-// one's name as found, and whether it opened (reason ""), was missing
-// (nullptr), or is there but cannot be used (the reason).
+// The files: why the last file call failed, an error code of the system
+// (host_error_text), 0 when none did; and the files the program tried to
+// open for reading, in order: each one's name as found, and whether it
+// opened (reason ""), was missing (nullptr), or is there but cannot be used
+// (the reason).
 extern int file_error;
 struct CandidateTried {
     char name[256];
@@ -69,3 +96,14 @@ struct CandidateTried {
 const int MAX_CANDIDATES_TRIED = 8;
 extern CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
 extern int candidates_tried_count;
+// Two names compared as the file calls tell them apart but for case (the
+// case rule's folding: strcasecmp on Unix), for the calendar's display files.
+int name_case_compare(const char* a, const char* b);
+
+// ---- The calendar's display files (hosted/snapshot.cc), for snapshot_read ----
+// The listing begins anew; a name ending in ".DF" is added with why a run
+// would pass it over (nullptr: it opens), false when the listing is full;
+// then the names are put in order for snapshot_find.
+void snapshot_clear();
+bool snapshot_add(const char* name, const char* unusable);
+void snapshot_sort();

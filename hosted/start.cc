@@ -3,7 +3,6 @@
 // --version; then the back end's start and the program with the operands
 // that remain. A wrong option touches nothing: a usage line on standard
 // error and STATUS_USAGE.
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,15 +13,19 @@
 const char* program_name = "";
 bool help_asked;
 
-static bool is_help(const char* argument) { return strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0; }
+static bool is_help(const char* argument) {
+    return strcmp(argument, "-h") == 0 || strcmp(argument, "--help") == 0 ||
+           (HOST_HELP_SWITCH && strcmp(argument, HOST_HELP_SWITCH) == 0);
+}
 static bool is_version(const char* argument) { return strcmp(argument, "--version") == 0; }
 
 // --version: the program's title line on standard output; false, and a
 // line on standard error, when it could not be written.
 static bool print_version() {
-    printf("%s\n", program_version);
-    if (fflush(stdout) == 0 && !ferror(stdout)) return true;
-    log_stdout_error(errno);
+    write_text(1, program_version, strlen(program_version));
+    write_text(1, "\n", 1);
+    if (!stdout_error) return true;
+    log_stdout_error(stdout_error);
     return false;
 }
 
@@ -70,12 +73,12 @@ static int read_options(int count, char** arguments) {
         const ProgramOption* option;
         if (!a[0]) {
             usage_error("an empty name names no file%s", "");
+        } else if (is_help(a) && !options_end) {
+            help_asked = true;
         } else if (options_end || a[0] != '-') {
             arguments[operands++] = arguments[i];
         } else if (strcmp(a, "--") == 0) {
             options_end = true;
-        } else if (is_help(a)) {
-            help_asked = true;
         } else if (is_version(a)) {
             end_unstarted(print_version() ? STATUS_DONE : STATUS_FAILED);
         } else if ((option = option_named(a, &value))) {
@@ -97,9 +100,8 @@ static void read_alone(int count, char** arguments) {
 }
 
 int main(int argc, char** argv) {
-    const char* argv0 = argc > 0 && argv[0] ? argv[0] : "";
-    const char* slash = strrchr(argv0, '/');
-    program_name = slash ? slash + 1 : argv0;
+    host_arguments(&argc, &argv);
+    program_name = host_program_name(argc > 0 && argv[0] ? argv[0] : "");
     // No name at all (an empty argv): no arguments either.
     int count = argc > 0 ? argc - 1 : 0;
     char** arguments = argv + (argc > 0);

@@ -1,7 +1,5 @@
 // The date on every hosted system: today by the local clock, or the day an
 // option gave.
-#include <time.h>
-
 #include "../platform/options.h"
 #include "hosted.h"
 
@@ -14,13 +12,7 @@ void take_today(Date date) {
 }
 
 Date read_today() {
-    if (!today_given) {
-        time_t now = time(nullptr);
-        struct tm local;
-        localtime_r(&now, &local);
-        today = Date{static_cast<uint16_t>(local.tm_year + 1900), static_cast<uint8_t>(local.tm_mon + 1),
-                     static_cast<uint8_t>(local.tm_mday)};
-    }
+    if (!today_given) today = host_local_date();
     today_read = true;
     return today;
 }

@@ -25,7 +25,8 @@ void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t r
 // The BIOS data area at segment 0040h.
 const uint16_t BDA_ROWS_MINUS_ONE = 0x84;
 const uint16_t BDA_CHAR_HEIGHT = 0x85;  // scan lines per character (EGA, VGA)
-const uint16_t BDA_VIDEO_FLAGS = 0x87;  // bit 0 set: cursor emulation off
+const uint16_t BDA_VIDEO_FLAGS = 0x87;
+const uint8_t CURSOR_EMULATION_OFF = 0x01;  // ... bit 0: the BIOS does not scale the cursor to the cell
 uint8_t bios_data_read(uint16_t offset);
 void bios_data_write(uint16_t offset, uint8_t value);
 

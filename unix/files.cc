@@ -105,83 +105,36 @@ int16_t file_open_read(char* name) {
 
 // ---- The display files, read once for a calendar ----
 
-// Names ending in ".DF" in any case: only those can be a candidate.
-static const int MAX_SNAPSHOT = MAX_DISPLAY_FILES;
-static const size_t SNAPSHOT_POOL = size_t(MAX_SNAPSHOT) * 24;
-static char snapshot_pool[SNAPSHOT_POOL];
-struct SnapshotEntry {
-    const char* name;
-    const char* unusable;  // nullptr: it opens
-};
-static SnapshotEntry snapshot[MAX_SNAPSHOT];
-static int snapshot_size;
-
-// Names equal but for case together, for the search; within a group in
-// byte order, so that the warnings come in the same order every time.
-static int snapshot_order(const void* a, const void* b) {
-    const char* x = static_cast<const SnapshotEntry*>(a)->name;
-    const char* y = static_cast<const SnapshotEntry*>(b)->name;
-    int folded = strcasecmp(x, y);
-    return folded ? folded : std::strcmp(x, y);
-}
+int name_case_compare(const char* a, const char* b) { return strcasecmp(a, b); }
 
 const char* snapshot_read() {
-    snapshot_size = 0;
+    snapshot_clear();
     DIR* dir = opendir(".");
     if (!dir) return strerror(errno);
-    size_t used = 0;
     bool full = false;
     errno = 0;
     while (dirent* entry = readdir(dir)) {
-        size_t length = std::strlen(entry->d_name);
-        if (length < 3 || strcasecmp(entry->d_name + length - 3, ".DF") != 0) continue;
-        if (snapshot_size == MAX_SNAPSHOT || used + length + 1 > SNAPSHOT_POOL) {
-            full = true;
-            break;
-        }
-        char* name = snapshot_pool + used;
-        std::memcpy(name, entry->d_name, length + 1);
-        used += length + 1;
+        const char* name = entry->d_name;
+        size_t length = std::strlen(name);
+        // Names ending in ".DF" in any case: only those can be a candidate.
+        if (length < 3 || strcasecmp(name + length - 3, ".DF") != 0) continue;
         int error;
         const char* reason;
         int fd = open_usable(name, &error, &reason);
         if (fd >= 0) close(fd);
         // Gone since the listing: a run would not find it either.
-        snapshot[snapshot_size++] = SnapshotEntry{name, fd >= 0 ? nullptr : reason ? reason : strerror(error)};
+        if (!snapshot_add(name, fd >= 0 ? nullptr : reason ? reason : strerror(error))) {
+            full = true;
+            break;
+        }
         errno = 0;
     }
     int error = errno;
     closedir(dir);
     if (error) return strerror(error);
     if (full) return "more display files than a listing keeps";
-    qsort(snapshot, size_t(snapshot_size), sizeof snapshot[0], snapshot_order);
+    snapshot_sort();
     return nullptr;
-}
-
-uint16_t snapshot_count() { return uint16_t(snapshot_size); }
-const char* snapshot_name(uint16_t index) { return snapshot[index].name; }
-const char* snapshot_unusable(uint16_t index) { return snapshot[index].unusable; }
-
-int16_t snapshot_find(const char* name) {
-    // The first of the names equal to `name` but for case.
-    int low = 0, high = snapshot_size;
-    while (low < high) {
-        int middle = (low + high) / 2;
-        if (strcasecmp(snapshot[middle].name, name) < 0) low = middle + 1;
-        else high = middle;
-    }
-    if (low == snapshot_size || strcasecmp(snapshot[low].name, name) != 0) return -1;
-    // The name itself where it is there, as open() finds it; else the case rule's pick.
-    char best[NAME_MAX + 1] = "";
-    int found = -1;
-    for (int i = low; i < snapshot_size && strcasecmp(snapshot[i].name, name) == 0; ++i) {
-        if (std::strcmp(snapshot[i].name, name) == 0) return int16_t(i);
-        if (better_case_match(snapshot[i].name, name, best)) {
-            std::snprintf(best, sizeof best, "%s", snapshot[i].name);
-            found = i;
-        }
-    }
-    return int16_t(found);
 }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {

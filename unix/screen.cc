@@ -22,6 +22,9 @@ static bool drawn;
 
 bool screen_drawn() { return drawn; }
 
+// A terminal is one a person sees: the warning stands there alone.
+bool warning_logged_beside_screen() { return false; }
+
 // A refresh of every cell of a 50 x 80 screen, each with its move and colours, fits.
 static char refresh_buffer[1 << 17];
 static Text out_text = {refresh_buffer, sizeof refresh_buffer, 0};

@@ -1,0 +1,44 @@
+// The Windows back end: a PC whose adapter is the simulated VGA (pcsim's
+// adapter), its screen mirrored to the console window (the mirror and the
+// start-up are the hosted ones, hosted/), and the files of Windows. Every
+// name inside is UTF-8; the file calls take them as UTF-16. What its files
+// share, beside what hosted/hosted.h says each hosted back end supplies.
+#pragma once
+#include <windows.h>
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "../hosted/hosted.h"
+
+// ---- Text (win/start.cc) ----
+// `length` bytes of UTF-8 as UTF-16 in `out` (`size` units, terminated);
+// the units written, or -1 when they do not fit.
+int wide_of(const char* text, int length, wchar_t* out, int size);
+// UTF-16 as UTF-8 in `out` (`size` bytes, terminated); the bytes written,
+// or -1 when they do not fit.
+int utf8_of(const wchar_t* text, int length, char* out, int size);
+
+// ---- The console (win/screen.cc) ----
+// The simulated VGA as the console's window is: 80 x 25, or the tall 50
+// rows on a window of 50 or more; what the window shows, and its cursor,
+// read into it.
+void screen_start();
+// Writes what the program changed since the last flush to the console.
+void screen_flush();
+// Before text goes to the console at its cursor: the colours of the cell there.
+void screen_text_colours();
+// After text went to the console at its cursor: what the window shows now,
+// read back, and its cursor taken as the screen's.
+void screen_text_written();
+// The console's cursor as it was found, if the screen changed it.
+void cursor_restore();
+
+// ---- Keys (win/keys.cc) ----
+// The console's input mode as it was found, if a key's wait changed it.
+void keys_restore();
+
+// ---- The files (win/files.cc) ----
+// Removes a replacement's new file while it has a name that would stay:
+// for the way out on Ctrl-C, Ctrl-Break or the console's close.
+void replacement_cleanup();
