@@ -343,25 +343,34 @@ demo-test: dos $(HOST)/show_screen
 SAMPLE_GENERAL := GENERAL.SMP
 SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 
-# The pack a sysop downloads: 8.3 names, CR LF line ends in the texts. Only
-# the programs and texts are at its root, so nothing there can replace one of
-# a board's files; the sample board is in SAMPLES.
+# The packs a sysop downloads, for DOS and for Windows: 8.3 names, CR LF
+# line ends in the texts. Only the programs and texts are at a pack's root,
+# so nothing there can replace one of a board's files; the sample board is
+# in SAMPLES.
 DIST := build/dist
-dist: deps $(DIST)/TARNUTIL.ZIP
-$(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ dist/check-pack \
-                      $(wildcard examples/board/*)
+dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
+# make_pack FOLDER, PROGRAMS, TEXTS: the pack's folder made anew and checked,
+# then zipped as the rule's target.
+define make_pack
 	$(say) ZIP $@
-	@rm -rf $(DIST) && mkdir -p $(DIST)/pack/SAMPLES
-	$(Q)cp $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(DIST)/pack/
-	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(DIST)/pack/SAMPLES/
-	$(Q)cp examples/board/GENERAL.DF $(DIST)/pack/SAMPLES/$(SAMPLE_GENERAL)
-	$(Q)sed 's/$$/\r/' dist/README.TXT > $(DIST)/pack/README.TXT
-	$(Q)sed 's/$$/\r/' dist/FILE_ID.DIZ > $(DIST)/pack/FILE_ID.DIZ
-	$(Q)sh dist/check-pack $(DIST)/pack
-	$(Q)cd $(DIST)/pack && zip -q -X -r ../TARNUTIL.ZIP DATEFLIP.EXE ROWSY.EXE README.TXT FILE_ID.DIZ SAMPLES
+	@rm -rf $(1) $@ && mkdir -p $(1)/SAMPLES
+	$(Q)for p in $(2); do cp $$p $(1)/$$(basename $$p | tr a-z A-Z); done
+	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/SAMPLES/
+	$(Q)cp examples/board/GENERAL.DF $(1)/SAMPLES/$(SAMPLE_GENERAL)
+	$(Q)for t in $(3); do sed 's/$$/\r/' $$t > $(1)/$$(basename $$t); done
+	$(Q)sh dist/check-pack $(1)
+	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *.EXE README.TXT FILE_ID.DIZ SAMPLES
+endef
+PACK_INPUTS := dist/check-pack $(wildcard examples/board/*)
+$(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ $(PACK_INPUTS)
+	$(call make_pack,$(DIST)/pack,$(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE,dist/README.TXT dist/FILE_ID.DIZ)
+$(DIST)/TARNWIN.ZIP: build/win/dateflip.exe build/win/rowsy.exe dist/windows/README.TXT dist/windows/FILE_ID.DIZ \
+                     $(PACK_INPUTS)
+	$(call make_pack,$(DIST)/winpack,build/win/dateflip.exe build/win/rowsy.exe,\
+	       dist/windows/README.TXT dist/windows/FILE_ID.DIZ)
 # The pack as made, and check-pack's refusals.
-pack-test: $(DIST)/TARNUTIL.ZIP
-	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack
+pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
+	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack $(DIST)/TARNWIN.ZIP $(DIST)/winpack
 
 # The pictures of the screens in docs/, from DOSBox and xterm windows under
 # Xvfb; the test makes them anew in a scratch folder and compares the pixels.
