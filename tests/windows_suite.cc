@@ -25,7 +25,8 @@
 
 const char* closing_word() { return "windows"; }
 
-// Windows side by side: each run waits on the console (0.9 s a run here), little on the machine.
+// Windows side by side: a run waits on wine's server and the console more
+// than on the machine (here 8 sessions take the table's 50 rows in about 12 s).
 static const size_t SESSIONS = 8;
 // A console's buffer as a sysop's usually is: the window at the bottom of a
 // longer scroll-back, which ROWSY's switches keep.
