@@ -23,6 +23,12 @@ static void note_refused(const RefusedSwitch& refused) {
     else
         length = snprintf(note, sizeof note, "%s: the %s did not resize to %d rows: it has %d\n", name, display,
                           refused.asked, refused.got);
+    // A name too long for the note is cut, and the line still ends.
+    if (length < 0) return;
+    if (size_t(length) >= sizeof note) {
+        length = int(sizeof note) - 1;
+        note[length - 1] = '\n';
+    }
     write_text(STDERR_FILENO, note, size_t(length));
 }
 

@@ -188,6 +188,15 @@ static void set_modified(const std::string& path) {
     utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
+// A note at the end names the program as it was started, however long the
+// name: cut to the note's line, which still ends, and nothing past it.
+TEST(a_note_under_a_long_program_name_is_one_whole_line) {
+    const std::string name(250, 'r');
+    ProgramRun run = run_detached(runnable_copy("build/host/rowsy", name), {}, make_board({}));
+    CHECK_EQ(1, run.status);
+    CHECK_EQ((name + ": no terminal to resize to 50 rows").substr(0, 198) + "\n", run.err);
+}
+
 TEST(a_target_already_in_place_is_not_written) {
     // The same bytes, or the candidate itself however it is named: done, and the time stamp stays.
     const BoardFile SCREEN{"GENERAL.DF", std::string(5000, 'g')};  // more than the hint
