@@ -197,20 +197,25 @@ TEST(the_source_under_another_name_is_left_whole) {
 }
 
 // A target that another program holds open without sharing it, as a node
-// showing the screen to a caller may: the replacement waits a little for
-// it, then gives up and leaves it whole.
+// showing the screen to a caller may, or sharing it to be read and written
+// but not replaced: the replacement waits a little for it, then gives up
+// before anything is written, and leaves it whole and nothing beside it.
 TEST(a_target_held_open_is_waited_for_then_refused) {
     struct Case {
         const char* name;
         int held_ms;
+        bool read_write;  // the holder lets others read and write it
         int status;
         std::string out, err;
         const char* copied;
     };
     const Case cases[] = {
-        {"let go within the wait", 1000, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
-        {"held on", 5000, 1, "", "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n",
+        {"let go within the wait", 1000, false, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
+        {"held on", 5000, false, 1, "", "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n",
          nullptr},
+        {"shared for reading and writing, let go within the wait", 1000, true, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
+        {"shared for reading and writing, held on", 5000, true, 1, "",
+         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n", nullptr},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -219,7 +224,9 @@ TEST(a_target_held_open_is_waited_for_then_refused) {
         give_old_stamps(dir);
         ProgramRun held;
         std::thread holder([&] {
-            held = run_windows("helpers/hold.exe", {"PRELOG.BBS", std::to_string(c.held_ms), windows_path(ready)}, dir);
+            std::vector<std::string> arguments = {"PRELOG.BBS", std::to_string(c.held_ms), windows_path(ready)};
+            if (c.read_write) arguments.push_back("read-write");
+            held = run_windows("helpers/hold.exe", arguments, dir);
         });
         for (int waited = 0; access(ready.c_str(), F_OK) != 0 && waited < 10000; waited += 10)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));

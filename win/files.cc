@@ -232,23 +232,26 @@ int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
     return static_cast<int16_t>(got);
 }
 
-static bool write_whole(HANDLE h, const void* data, size_t length, size_t* done) {
+bool handle_write_all(HANDLE h, const void* data, size_t length, size_t* done) {
     const char* bytes = static_cast<const char*>(data);
     *done = 0;
     while (*done < length) {
         DWORD put = 0;
         size_t part = length - *done < (1u << 20) ? length - *done : 1u << 20;
-        if (!WriteFile(h, bytes + *done, DWORD(part), &put, nullptr)) {
-            file_error = int(GetLastError());
-            return false;
-        }
+        if (!WriteFile(h, bytes + *done, DWORD(part), &put, nullptr)) return false;
         if (put == 0) {
-            file_error = ERROR_HANDLE_DISK_FULL;
+            SetLastError(ERROR_HANDLE_DISK_FULL);
             return false;
         }
         *done += put;
     }
     return true;
+}
+
+static bool write_whole(HANDLE h, const void* data, size_t length, size_t* done) {
+    if (handle_write_all(h, data, length, done)) return true;
+    file_error = int(GetLastError());
+    return false;
 }
 
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) {
@@ -380,6 +383,23 @@ static void make_new_name(size_t directory_length) {
     at[16] = 0;
 }
 
+// The target opened with `access`, waited for while a node holds it open,
+// as long as a node is given; INVALID_HANDLE_VALUE, with the error, when it
+// is not there or still held, or may not be opened so.
+static HANDLE open_target(DWORD access, DWORD* error) {
+    for (DWORD waited = 0;; waited += SHARING_STEP_MS) {
+        HANDLE h = CreateFileW(target_wide, access, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h != INVALID_HANDLE_VALUE) return h;
+        *error = GetLastError();
+        if (!sharing(*error) || waited >= SHARING_WAIT_MS) return h;
+        Sleep(SHARING_STEP_MS);
+    }
+}
+
+// The access ReplaceFileW needs to the old target: a node that has it open
+// without letting it be deleted keeps it from being replaced.
+static const DWORD REPLACE_ACCESS = GENERIC_WRITE | DELETE;
+
 int16_t replacement_open(const char* target) {
     if (!naming_ready) InitializeCriticalSection(&naming);
     naming_ready = true;
@@ -395,15 +415,8 @@ int16_t replacement_open(const char* target) {
 
     // The same test as opening it for writing, retried while a node holds it:
     // a read-only file, a directory or a missing directory is refused.
-    HANDLE probe;
     DWORD error = 0;
-    for (DWORD waited = 0;; waited += SHARING_STEP_MS) {
-        probe = CreateFileW(target_wide, GENERIC_WRITE, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (probe != INVALID_HANDLE_VALUE) break;
-        error = GetLastError();
-        if (!sharing(error) || waited >= SHARING_WAIT_MS) break;
-        Sleep(SHARING_STEP_MS);
-    }
+    HANDLE probe = open_target(GENERIC_WRITE, &error);
     if (probe == INVALID_HANDLE_VALUE) {
         if (error != ERROR_FILE_NOT_FOUND) return failed(error);
     } else if (GetFileType(probe) != FILE_TYPE_DISK) {
@@ -418,6 +431,10 @@ int16_t replacement_open(const char* target) {
         if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return failed(ERROR_ACCESS_DENIED);
         old_attributes = known ? info.dwFileAttributes : 0;
         old_exists = true;
+        // Held by a node that lets it be written but not replaced: refused now, before anything is written.
+        probe = open_target(REPLACE_ACCESS, &error);
+        if (probe == INVALID_HANDLE_VALUE) return failed(error);
+        CloseHandle(probe);
     }
 
     wmemcpy(new_wide, target_wide, directory_length);
@@ -439,34 +456,30 @@ int16_t replacement_open(const char* target) {
 }
 
 // The new file in the target's place: over an old target with ReplaceFileW,
-// which keeps the target's attributes, retried while a node holds it; a new
-// target by a move. False, with the error, when it did not happen.
+// which keeps the target's attributes; a new target by a move. False, with
+// the error, when it did not happen.
 static bool put_in_place() {
     if (!old_exists)
         return MoveFileExW(new_wide, target_wide, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ||
                (file_error = int(GetLastError()), false);
-    for (DWORD waited = 0;; waited += SHARING_STEP_MS) {
-        if (ReplaceFileW(target_wide, new_wide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-            // Wine's ReplaceFileW keeps the mode but not the hidden and system marks.
-            DWORD kept_marks = old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
-            DWORD now = GetFileAttributesW(target_wide);
-            if (now != INVALID_FILE_ATTRIBUTES && (now & kept_marks) != kept_marks)
-                SetFileAttributesW(target_wide, now | kept_marks);
-            return true;
-        }
-        DWORD error = GetLastError();
-        file_error = int(error);
-        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND) {
-            // The old target is gone (or went meanwhile): the new file takes its name by a move.
-            if (GetFileAttributesW(target_wide) != INVALID_FILE_ATTRIBUTES) return false;
-            if (MoveFileExW(new_wide, target_wide, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-            file_error = int(GetLastError());
-            kept = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
-            return false;
-        }
-        if (!sharing(error) || waited >= SHARING_WAIT_MS) return false;
-        Sleep(SHARING_STEP_MS);
+    if (ReplaceFileW(target_wide, new_wide, nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+        // Wine's ReplaceFileW keeps the mode but not the hidden and system marks.
+        DWORD kept_marks = old_attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM);
+        DWORD now = GetFileAttributesW(target_wide);
+        if (now != INVALID_FILE_ATTRIBUTES && (now & kept_marks) != kept_marks)
+            SetFileAttributesW(target_wide, now | kept_marks);
+        return true;
     }
+    DWORD error = GetLastError();
+    file_error = int(error);
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT || error == ERROR_FILE_NOT_FOUND) {
+        // The old target is gone (or went meanwhile): the new file takes its name by a move.
+        if (GetFileAttributesW(target_wide) != INVALID_FILE_ATTRIBUTES) return false;
+        if (MoveFileExW(new_wide, target_wide, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+        file_error = int(GetLastError());
+        kept = error == ERROR_UNABLE_TO_MOVE_REPLACEMENT;
+    }
+    return false;
 }
 
 bool replacement_commit(int16_t handle, const char* /*target*/) {
@@ -474,6 +487,18 @@ bool replacement_commit(int16_t handle, const char* /*target*/) {
     HANDLE h = handle_at(handle);
     // On the disk before it takes the target's name.
     bool done = FlushFileBuffers(h) || (file_error = int(GetLastError()), false);
+    // A node that opened the old target meanwhile is waited for while the new
+    // file is still deleted on any way out, so that nothing is left behind.
+    if (done && old_exists) {
+        DWORD error = 0;
+        HANDLE old = open_target(REPLACE_ACCESS, &error);
+        if (old == INVALID_HANDLE_VALUE) {
+            file_error = int(error);
+            done = false;
+        } else {
+            CloseHandle(old);
+        }
+    }
     EnterCriticalSection(&naming);
     if (done && marked) {
         FILE_DISPOSITION_INFO keep = {FALSE};

@@ -37,11 +37,13 @@ int utf8_of(const wchar_t* text, int length, char* out, int size) {
 // ---- The start ----
 
 // Ctrl-C, Ctrl-Break, the console closed, a log-off: the new file and the
-// console as they were found; then the system's own way out.
+// console as they were found, and the run ends as not done, so that a
+// batch file's "if errorlevel 1" sees it (the system's own way out may end
+// it with 0, as wine's does, or with a status below 0).
 static BOOL WINAPI end_on_event(DWORD /*event*/) {
     replacement_cleanup();
     terminal_restore();
-    return FALSE;
+    ExitProcess(STATUS_FAILED);
 }
 
 // Whether standard output is the console the screen is drawn on.
@@ -84,17 +86,8 @@ static bool console_write(HANDLE handle, const char* text, size_t length) {
 }
 
 static bool file_write_all(HANDLE handle, const char* bytes, size_t length) {
-    while (length) {
-        DWORD put = 0;
-        if (!WriteFile(handle, bytes, DWORD(length < (1u << 20) ? length : 1u << 20), &put, nullptr)) return false;
-        if (put == 0) {
-            SetLastError(ERROR_HANDLE_DISK_FULL);
-            return false;
-        }
-        bytes += put;
-        length -= put;
-    }
-    return true;
+    size_t done;
+    return handle_write_all(handle, bytes, length, &done);
 }
 
 // A Windows text stream: each "\n" goes out as CR LF.
@@ -114,7 +107,9 @@ static bool text_write(HANDLE handle, const char* text, size_t length) {
 
 bool write_all(int fd, const void* data, size_t length) {
     HANDLE handle = std_handle(fd);
-    if (!handle || handle == INVALID_HANDLE_VALUE) {
+    // None at all (a service, a program started detached): no one asked for the text.
+    if (!handle) return true;
+    if (handle == INVALID_HANDLE_VALUE) {
         SetLastError(ERROR_INVALID_HANDLE);
         return false;
     }

@@ -39,6 +39,9 @@ void cursor_restore();
 void keys_restore();
 
 // ---- The files (win/files.cc) ----
+// All of `length` bytes to `handle`, in steps; `done` says how many went.
+// False, with the error for GetLastError, when a write fails or takes nothing.
+bool handle_write_all(HANDLE handle, const void* data, size_t length, size_t* done);
 // Removes a replacement's new file while it has a name that would stay:
 // for the way out on Ctrl-C, Ctrl-Break or the console's close.
 void replacement_cleanup();
