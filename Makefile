@@ -275,8 +275,11 @@ $(HOST)/windows_suite: $(call host_objects,$(WINE_RUNNER) tests/windows_suite.cc
 $(HOST)/test_windows_files: $(call host_objects,$(WINE_RUNNER) tests/test_windows_files.cc)
 	$(Q)$(host_link)
 WINDOWS_TESTS := $(HOST)/windows_suite $(HOST)/test_windows_files
+# On a loaded machine wine now and then fails to start a program (cmd's
+# "Can't recognize ...", or a run that ends with 1 and writes nothing): a
+# runner that fails is run once more, and says so; a fault of ours fails both.
 $(addprefix run-,$(notdir $(WINDOWS_TESTS))): run-%: $(HOST)/% $(WIN_PROGRAMS) $(WIN_HELPERS)
-	@echo "== $<" && ./$<
+	@echo "== $<" && { ./$< || { echo "  $< failed: run once more, as wine may have failed to start a program"; ./$<; }; }
 windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test

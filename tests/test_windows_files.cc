@@ -275,6 +275,7 @@ TEST(long_paths_and_names_outside_ascii) {
         run = run_windows(DATEFLIP, {"--date", DATE, target}, board);
         CHECK_EQ(0, run.status);
         CHECK_EQ(HINT, run.out);
+        CHECK_EQ(std::string(), run.err);
     }
     check_board({GENERAL, {UMLAUT_TARGET, GENERAL.data}, {GREEK_TARGET, GENERAL.data}}, board, false);
 
