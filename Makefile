@@ -307,7 +307,7 @@ all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST
      $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test deps demo dist bench clean \
+.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
         install uninstall install-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
@@ -329,8 +329,12 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test \
-	    $(if $(HAVE_WINE),windows-test)
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O windows-test-if-installed
+# The Windows programs under wine where install-deps could install mingw-w64
+# and wine (a make of its own, which finds them once deps has run), after the
+# other tests: wine on a loaded machine now and then fails to start a program.
+windows-test-if-installed: $(if $(HAVE_WINE),windows-test)
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
 demo: deps dos $(HOST)/show_screen
