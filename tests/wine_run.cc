@@ -49,6 +49,18 @@ Wine make_wine(const std::string& name, const std::string& display) {
                     run.status, run.out.c_str(), run.err.c_str());
         std::exit(1);
     }
+    // The prefix's server stays while the runner runs: one that ends between
+    // two runs, as it does a few seconds after its last client, resets the
+    // next run's connection ("wine client error: recvmsg").
+    options.time_limit_ms = 20000;
+    run_detached("/usr/bin/wineserver", {"--kill"}, wine.home, options);
+    for (int tries = 0; tries < 50; ++tries) {
+        if (run_detached("/usr/bin/wineserver", {"--persistent"}, wine.home, options).status == 0) break;
+        usleep(100000);
+    }
+    static Wine last;
+    last = wine;
+    std::atexit([] { stop_wine(last); });
     return wine;
 }
 
