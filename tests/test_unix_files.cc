@@ -28,18 +28,7 @@ static const std::string& USAGE_LINES = DATEFLIP_USAGE_LINES;
 
 static const BoardFile LOWER_DATED{"09201995.df", "dated, lower case"}, LOWER_GENERAL{"general.df", "lower general"};
 
-struct Case {
-    const char* name;
-    const std::string& program;
-    std::vector<std::string> arguments;
-    std::vector<BoardFile> files;
-    int status;
-    std::string out, err;
-    // The directory afterwards: as it was, but for `target` holding the file named `copied`.
-    const char* copied = nullptr;
-    const char* target = "PRELOG.BBS";
-    std::vector<std::string> environment = {};  // a locale, say
-};
+using Case = RunCase;
 
 static void check_board(const std::vector<BoardFile>& expected, const std::string& dir) {
     check_files(expected, board_files(dir));

@@ -67,17 +67,7 @@ static void check_board(const std::vector<BoardFile>& expected, const std::strin
     if (untouched) CHECK(old_stamps_kept(dir));
 }
 
-struct Case {
-    const char* name;
-    const std::string& program;
-    std::vector<std::string> arguments;
-    std::vector<BoardFile> files;
-    int status;
-    std::string out, err;  // with "\n" line ends
-    // The board afterwards: as it was, but for `target` holding the file named `copied`.
-    const char* copied = nullptr;
-    const char* target = "PRELOG.BBS";
-};
+using Case = RunCase;
 
 TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
     static const BoardFile IDENTICAL{"PRELOG.BBS", GENERAL.data};

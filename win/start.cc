@@ -85,24 +85,19 @@ static bool console_write(HANDLE handle, const char* text, size_t length) {
     return true;
 }
 
-static bool file_write_all(HANDLE handle, const char* bytes, size_t length) {
-    size_t done;
-    return handle_write_all(handle, bytes, length, &done);
-}
-
 // A Windows text stream: each "\n" goes out as CR LF.
 static bool text_write(HANDLE handle, const char* text, size_t length) {
     static char out[8192];
-    size_t n = 0;
+    size_t n = 0, done;
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out[n++] = '\r';
         out[n++] = text[i];
         if (n >= sizeof out - 2) {
-            if (!file_write_all(handle, out, n)) return false;
+            if (!handle_write_all(handle, out, n, &done)) return false;
             n = 0;
         }
     }
-    return file_write_all(handle, out, n);
+    return handle_write_all(handle, out, n, &done);
 }
 
 bool write_all(int fd, const void* data, size_t length) {
