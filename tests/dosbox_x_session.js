@@ -14,7 +14,9 @@ const emulators = globalThis.emulators;
 emulators.pathPrefix = path.dirname(require.resolve("emulators")) + "/";
 
 const END_MARKER = "DOSBOX-X SESSION DONE";
-// A scenario that waits for a key it never gets would hang the session.
+// A scenario that waits for a key it never gets would hang the session: the
+// limit runs from the last scenario done, so that a session on a loaded
+// machine, slower throughout, is not cut off for its length.
 const TIME_LIMIT_MS = 150000;
 
 // Exit statuses: done, no end in time, DOSBox-X stopped.
@@ -64,10 +66,14 @@ async function copy_scenario(ci, dir, out) {
     const out = path.join(session, "out");
     let copies = Promise.resolve(), seen = 0;
     const ended = await new Promise((resolve) => {
-        const timer = setTimeout(() => resolve(false), TIME_LIMIT_MS);
+        let timer = setTimeout(() => resolve(false), TIME_LIMIT_MS);
         ci.events().onStdout((text) => {
             console_text += text;
             const done = [...console_text.matchAll(/SCENARIO (S\d+) DONE/g)];
+            if (seen < done.length) {
+                clearTimeout(timer);
+                timer = setTimeout(() => resolve(false), TIME_LIMIT_MS);
+            }
             for (; seen < done.length; ++seen) {
                 const dir = done[seen][1];
                 copies = copies.then(() => copy_scenario(ci, dir, out));
@@ -79,7 +85,7 @@ async function copy_scenario(ci, dir, out) {
         });
     });
     await copies;
-    if (!ended) console_text += "\n[no end after " + TIME_LIMIT_MS / 1000 + " s]\n";
+    if (!ended) console_text += "\n[no scenario done for " + TIME_LIMIT_MS / 1000 + " s]\n";
     save_console();
     process.exit(ended ? DONE : TOO_LONG);  // the emulator would keep Node alive
 })();

@@ -41,8 +41,10 @@ static std::string session_script() {
 // free_kb, and MEMFREE's note shows that no more was left.
 const int FREE_UNDER_BATCH_KB = 605;
 
-// How often a session is started before its unfinished scenarios count as failed.
-const int MAX_ATTEMPTS = 4;
+// How often a session may stop at the same scenario before its unfinished
+// scenarios count as failed. A stop after progress costs nothing: on a loaded
+// machine DOSBox-X stops more often, and a long session may stop several times.
+const int MAX_STOPS_AT_ONE_SCENARIO = 4;
 
 // The batch file's last line, which tells the session's script that all is done.
 static const char END_MARKER[] = "DOSBOX-X SESSION DONE";
@@ -53,6 +55,8 @@ struct Session {
     std::vector<const Scenario*> scenarios;
     pid_t pid = -1;
     bool stopped = false;  // DOSBox-X stopped on the way: worth another try
+    size_t stopped_at = 0;  // the first unfinished scenario at the last start
+    int stops_there = 0;    // how often it stopped with that one unfinished
 };
 
 // The session script's status when DOSBox-X stopped (tests/dosbox_x_session.js).
@@ -250,20 +254,34 @@ TEST(scenarios_in_dosbox_x) {
     }
     // DOSBox-X 8.4.2 stops now and then (a trap in DOS_CloseFile as a program
     // ends): a stopped session is started again from its first unfinished
-    // scenario. One that ran out of time is not: a hang would hang again.
-    for (int attempt = 1; attempt <= MAX_ATTEMPTS; ++attempt) {
+    // scenario, as long as it gets further. One that ran out of time is not:
+    // a hang would hang again.
+    for (bool first_round = true;; first_round = false) {
         std::vector<Session*> unfinished;
         for (Session& session : sessions) {
-            if (attempt > 1 && !session.stopped) continue;
+            if (!first_round && !session.stopped) continue;
             size_t first = 0;
             while (first < session.scenarios.size() && scenario_done(session, first)) ++first;
             if (first == session.scenarios.size()) continue;
-            if (attempt > 1)
+            if (!first_round) {
+                session.stops_there = first == session.stopped_at ? session.stops_there + 1 : 1;
+                if (session.stops_there == MAX_STOPS_AT_ONE_SCENARIO) {
+                    std::printf("  DOSBox-X stopped in %s %d times at scenario %zu: not started again\n",
+                                session.root.c_str(), session.stops_there, first + 1);
+                    session.stopped = false;
+                    continue;
+                }
                 std::printf("  DOSBox-X stopped in %s; again from scenario %zu\n", session.root.c_str(), first + 1);
+            }
+            session.stopped_at = first;
             prepare(session, first);
             unfinished.push_back(&session);
         }
-        for (Session* session : unfinished) start(*session);
+        if (unfinished.empty()) break;
+        for (Session* session : unfinished) {
+            session->stopped = false;
+            start(*session);
+        }
         wait_for(sessions);
     }
     int runs = 0;
