@@ -39,7 +39,7 @@ PC_TEXT := platform/pc_text.cc
 HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
-                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
+                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
 WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
@@ -157,8 +157,10 @@ $(REL)/%.o: %.cc
 	$(say) CXXO2 $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(RELEASE_FLAGS) -MMD -MP -c $< -o $@
-# Only the C library: a run at every logon starts as fast as cp does.
-release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@
+# The console fonts are read through zlib, which every Debian system has;
+# otherwise only the C library: a run at every logon starts as fast as cp does.
+UNIX_LIBS := -lz
+release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
 
 PROGRAMS := build/host/dateflip build/host/rowsy
 build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
@@ -203,7 +205,7 @@ $(OBJ)/%.o: %.cc
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
-host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) $^ -o $@
+host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
 
 # The scenario table, the filter of its rows, the help pages, the dump files
 # and the checks, which every runner of the table links.
@@ -223,7 +225,7 @@ $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DAT
 $(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
                        $(SIM_RUNNER) tests/test_rowsy.cc)
 	$(Q)$(host_link)
-$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc unix/font_files.cc tests/check.cc tests/test_unix_font.cc \
+$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc unix/font_files.cc unix/psf.cc tests/check.cc tests/test_unix_font.cc \
                           tests/test_font_files.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
@@ -285,7 +287,7 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
-static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@
+static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@ $(UNIX_LIBS)
 $(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../unix/font_files.h"
+#include "../unix/psf.h"
 #include "../unix/font_rows.h"
 #include "check.h"
 

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 
 #include "font_files.h"
+#include "psf.h"
 #include "font_rows.h"
 #include "unix.h"
 
