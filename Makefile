@@ -212,11 +212,16 @@ host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX
 SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc tests/dumps.cc tests/scenario_checks.cc
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
-TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
+TESTS := $(HOST)/test_console $(HOST)/test_command_tail $(HOST)/test_pcsim $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
          $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux \
          $(HOST)/test_unix_font
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
+	$(Q)$(host_link)
+$(HOST)/test_command_tail: $(call host_objects,$(PLATFORM) tests/check.cc tests/test_command_tail.cc)
+	$(Q)$(host_link)
+$(HOST)/test_pcsim: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_mirror.cc \
+                       tests/test_cursor_rules.cc)
 	$(Q)$(host_link)
 $(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
                           $(PCSIM) $(UNIX_FILES) \

@@ -1,11 +1,10 @@
-// The console and the command-tail splitter, run in-process on the simulated PC.
+// The console, run in-process on the simulated PC.
 #include <string>
 #include <vector>
 
 #include "../console/console.h"
 #include "../console/packed_text.h"
 #include "../pcsim/pcsim.h"
-#include "../platform/command_tail.h"
 #include "check.h"
 #include "screen.h"
 
@@ -231,122 +230,4 @@ TEST(mode_reading_infers_the_tall_mode_from_the_row_byte_on_ega_and_vga_only) {
         console_print("x");
         CHECK_EQ('x', sim_cell(&pc, 0, 0) & 0xFF);
     }
-}
-
-// The cells a mirroring back end is told of, as "index" or "first-last" runs.
-static std::string changed_cells() {
-    std::string runs;
-    for (int i = 0; i < SIM_TEXT_CELLS; ++i) {
-        if (!sim_changed(&pc, uint16_t(i))) continue;
-        int last = i;
-        while (last + 1 < SIM_TEXT_CELLS && sim_changed(&pc, uint16_t(last + 1))) ++last;
-        runs += (runs.empty() ? "" : " ") + std::to_string(i) + (last > i ? "-" + std::to_string(last) : "");
-        i = last;
-    }
-    return runs;
-}
-
-TEST(the_simulated_pc_tells_a_mirror_which_cells_changed) {
-    struct Case {
-        const char* name;
-        void (*change)();
-        const char* changed;
-    } cases[] = {
-        {"power on", [] {}, ""},
-        {"text at row 2", [] { move_cursor(3, 2); console_print("AB"); }, "82-83"},
-        {"a cell of the other segment", [] { text_cell_write(MONO_TEXT_SEGMENT, 5, 0x0741); }, ""},
-        {"a cell past the page", [] { text_cell_write(COLOR_TEXT_SEGMENT, SIM_TEXT_CELLS, 0x0741); }, ""},
-        {"a window scrolled", [] { video_scroll_up(1, 0x07, 1, 2); }, "0-2 80-82"},
-        {"the screen cleared", [] { clear_screen(); }, "0-1999"},
-        {"a mode set", [] { video_set_mode(3); }, "0-16383"},
-        {"a change cleared", [] { console_print("AB"); sim_clear_change(&pc, 0); }, "1"},
-        {"the 8 x 8 font loaded", [] { video_load_8x8_font(); }, ""},
-    };
-    for (const Case& c : cases) {
-        check_context(c.name);
-        start(Adapter::VGA);
-        c.change();
-        CHECK_EQ(std::string(c.changed), changed_cells());
-    }
-}
-
-TEST(the_simulated_pc_powers_on_for_a_display_and_places_its_cursor_on_the_screen) {
-    struct Case {
-        int display_rows;
-        int row, column;  // asked for
-        int rows, cursor_row, cursor_column;
-    } cases[] = {
-        {24, 10, 5, 25, 10, 5},  {25, 30, 90, 25, 24, 79}, {49, -3, -1, 25, 0, 0},
-        {50, 49, 79, 50, 49, 79}, {60, 55, 0, 50, 49, 0},
-    };
-    for (const Case& c : cases) {
-        check_context(std::to_string(c.display_rows) + " rows, " + std::to_string(c.row) + ", " +
-                      std::to_string(c.column));
-        sim_power_on_rows(&pc, c.display_rows);
-        sim_place_cursor(&pc, c.row, c.column);
-        CHECK_EQ(c.rows, int(sim_rows(&pc)));
-        CHECK_EQ(c.cursor_row, int(pc.cursor_row));
-        CHECK_EQ(c.cursor_column, int(pc.cursor_column));
-        CHECK_EQ(std::string(""), changed_cells());
-    }
-}
-
-TEST(command_tail_splits_at_blanks_and_tabs_and_honours_quotes) {
-    struct Case {
-        const char* tail;
-        std::vector<std::string> words;
-    } cases[] = {
-        {"", {}},
-        {" \t  \t", {}},
-        {" PRELOG.BBS", {"PRELOG.BBS"}},
-        {"  a   b\tc ", {"a", "b", "c"}},
-        {" \"MY FILE.BBS\"", {"MY FILE.BBS"}},
-        {" a\"b c\"d", {"a", "b c", "d"}},  // a quote ends the word being collected
-        {" \"\"", {}},                      // empty quotes are no argument
-        {" \"\" x \"\"", {"x"}},
-        {" a\\\"b", {"a\"b"}},              // backslash before a quote: a literal quote
-        {" \"a \\\" b\"", {"a \" b"}},
-        {" C:\\BOARD\\X.BBS", {"C:\\BOARD\\X.BBS"}},  // other backslashes stay
-        {" \"open to the end", {"open to the end"}},
-        {" A\rB", {"A"}},                   // the tail ends at its carriage return
-        {" \r x", {}},
-        {" \" \"", {" "}},                  // a quoted blank is a word
-        {" \"\t\"\"\"", {"\t"}},
-        {" \\", {"\\"}},                    // so is a lone backslash
-        {" \\\"", {"\""}},
-    };
-    for (const Case& c : cases) {
-        check_context(c.tail);
-        char storage[ARGUMENT_STORAGE_SIZE];
-        char* arguments[MAX_ARGUMENTS];
-        uint16_t length = static_cast<uint16_t>(std::string(c.tail).size());
-        int count = split_command_tail(c.tail, length, storage, arguments);
-        std::vector<std::string> words(arguments, arguments + count);
-        CHECK_EQ(c.words.size(), words.size());
-        for (size_t i = 0; i < words.size() && i < c.words.size(); ++i) CHECK_EQ(c.words[i], words[i]);
-        // The start-up that tells only whether there are arguments follows the same rules.
-        CHECK_EQ(!c.words.empty(), any_argument(c.tail, length));
-    }
-    check_context("");
-}
-
-TEST(command_tail_holds_its_limits) {
-    char storage[ARGUMENT_STORAGE_SIZE];
-    char* arguments[MAX_ARGUMENTS];
-    CHECK_EQ(1, split_command_tail(" abcdef", 4, storage, arguments));  // the length bounds it
-    CHECK_EQ(std::string("abc"), std::string(arguments[0]));
-    CHECK(!any_argument(" abcdef", 1));
-    CHECK(any_argument(" abcdef", 2));
-    std::string late = std::string(COMMAND_TAIL_SIZE, ' ') + "x";  // past the most DOS passes
-    CHECK_EQ(0, split_command_tail(late.c_str(), static_cast<uint16_t>(late.size()), storage, arguments));
-    CHECK(!any_argument(late.c_str(), static_cast<uint16_t>(late.size())));
-
-    // The most words and bytes a 127-character tail can give, with more beyond it.
-    std::string dense;
-    while (dense.size() < 200) dense += "a\"";
-    CHECK_EQ(64, split_command_tail(dense.c_str(), static_cast<uint16_t>(dense.size()), storage, arguments));
-    std::string blanks;
-    while (blanks.size() < 200) blanks += "ab ";
-    CHECK_EQ(43, split_command_tail(blanks.c_str(), static_cast<uint16_t>(blanks.size()), storage, arguments));
-    CHECK_EQ(std::string("a"), std::string(arguments[42]));
 }
