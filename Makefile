@@ -4,8 +4,10 @@
 all:
 
 CXX ?= g++
+# The compiler of the tools that the build runs here, whatever CXX builds for.
+BUILD_CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
-HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
 NPROC := $(shell nproc 2>/dev/null || echo 2)
 
 ifeq ($(V),1)
@@ -52,7 +54,7 @@ PACK_TEXTS := $(GEN)/pack_texts
 $(PACK_TEXTS): tools/pack_texts.cc console/packed_text.h dateflip/texts.h rowsy/texts.h
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
-	$(Q)$(CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
+	$(Q)$(BUILD_CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
 # Each program's packed arrays, and the header that declares them for it.
 .PRECIOUS: $(GEN)/%_texts.cc $(GEN)/%_texts.h
 $(GEN)/%_texts.cc $(GEN)/%_texts.h: $(PACK_TEXTS)
@@ -150,28 +152,61 @@ $(OLD_CPU_EXES:.EXE=.elf):
 dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
-REL := build/host/release
-RELEASE_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
-release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
-$(REL)/%.o: %.cc
-	$(say) CXXO2 $<
-	@mkdir -p $(dir $@)
-	$(Q)$(CXX) $(RELEASE_FLAGS) -MMD -MP -c $< -o $@
+# Every hosted build: a 32-bit one (armhf) reads a directory of 64-bit inode
+# numbers, files past 2 GiB and dates past 2038 only with these.
+HOSTED_ABI := -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64
+# The caller's flags (a package's hardening) come after our own, so they
+# add to them; -Werror stays on under them.
+RELEASE_FLAGS = -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exceptions -fno-rtti $(CPPFLAGS) $(CXXFLAGS)
+DATEFLIP_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(UNIX_BACK_END)
+ROWSY_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END)
 # Only the C library: a run at every logon starts as fast as cp does.
-release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@
-
+release_link = $(say) LINK $@; $(1) $(RELEASE_FLAGS) $(LDFLAGS) -Wl,--as-needed $^ -o $@
+# unix_build FOLDER, OBJECTS, COMPILER, WORD: the Linux programs built by
+# COMPILER into FOLDER, their objects in OBJECTS, each compile shown with
+# WORD. One for this machine, and one for each ARM build, which is the same
+# build with a cross compiler.
+define unix_build
+$(2)/%.o: %.cc
+	$$(say) $(4) $$<
+	@mkdir -p $$(dir $$@)
+	$$(Q)$(3) $$(RELEASE_FLAGS) -MMD -MP -c $$< -o $$@
+$(1)/dateflip: $$(patsubst %.cc,$(2)/%.o,$$(DATEFLIP_UNIX))
+	$$(Q)$$(call release_link,$(3))
+$(1)/rowsy: $$(patsubst %.cc,$(2)/%.o,$$(ROWSY_UNIX))
+	$$(Q)$$(call release_link,$(3))
+endef
+REL := build/host/release
+release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
 PROGRAMS := build/host/dateflip build/host/rowsy
-build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
-                        $(UNIX_BACK_END))
-	$(Q)$(release_link)
-build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
-	$(Q)$(release_link)
+$(eval $(call unix_build,build/host,$(REL),$(CXX),CXXO2))
+linux: $(PROGRAMS)
+
+# ---- Raspberry Pi: the Linux programs for arm64 and armhf, by Debian's cross compilers ----
+# Tested under qemu-user (make arm-test). Tools run at build time, such as
+# the text packer, are built for this machine by BUILD_CXX.
+ARM_BUILDS := arm64 armhf
+arm64_CXX ?= aarch64-linux-gnu-g++
+armhf_CXX ?= arm-linux-gnueabihf-g++
+arm64_QEMU := qemu-aarch64 -L /usr/aarch64-linux-gnu
+armhf_QEMU := qemu-arm -L /usr/arm-linux-gnueabihf
+$(foreach a,$(ARM_BUILDS),$(eval $(call unix_build,build/$(a),build/$(a)/obj,$($(a)_CXX),$(a))))
+ARM_PROGRAMS := $(foreach a,$(ARM_BUILDS),build/$(a)/dateflip build/$(a)/rowsy)
+HAVE_ARM := $(and $(shell command -v $(arm64_CXX) 2>/dev/null),$(shell command -v $(armhf_CXX) 2>/dev/null))
+ifneq ($(HAVE_ARM),)
+arm: $(ARM_PROGRAMS)
+else
+arm:
+	@echo "make arm: $(arm64_CXX) or $(armhf_CXX) is missing (make deps installs them)" >&2; exit 1
+endif
+# `all` builds them where the compilers are, and leaves them out where they are not.
+ARM_IF_ANY := $(if $(HAVE_ARM),arm)
 
 # ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
 # Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
 WIN := build/win
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
-WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exceptions -fno-rtti
 HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
 win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
 $(WIN)/obj/%.o: %.cc
@@ -239,6 +274,18 @@ $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc
 $(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
+# The same file, calendar and terminal tests on each ARM build, under
+# qemu-user, with a closing line of each build's own ("arm64: N passed, 0 failed").
+$(HOST)/test_unix_emulated: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_files.cc \
+                               tests/test_unix_calendar.cc tests/test_unix_terminal.cc tests/emulated_build.cc)
+	$(Q)$(host_link)
+ARM_TESTS := $(addprefix run-arm-test-,$(ARM_BUILDS))
+$(ARM_TESTS): run-arm-test-%: $(HOST)/test_unix_emulated build/%/dateflip build/%/rowsy
+	@echo "== $< on $*, under $(firstword $($*_QEMU))" && PROGRAMS=build/$* EMULATOR="$($*_QEMU)" ./$<
+# The armhf programs take the C library's 64-bit file and time calls, on any file system.
+abi-test: build/armhf/dateflip build/armhf/rowsy
+	@echo "== abi-test" && sh scripts/abi-test $(armhf_CXX:g++=readelf) $$($(armhf_CXX) -print-file-name=libc.so.6) $^
+arm-test: $(ARM_TESTS) abi-test
 # A screen painted the same way on the terminal and on the simulated PC.
 $(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(host_link)
@@ -285,11 +332,10 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
-static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@
-$(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
+static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) $(LDFLAGS) -static $^ -o $@
+$(CONSOLE_TEST)/rowsy: $(call release_objects,$(ROWSY_UNIX))
 	$(Q)$(static_link)
-$(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
-                             $(UNIX_BACK_END))
+$(CONSOLE_TEST)/dateflip: $(call release_objects,$(DATEFLIP_UNIX))
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(static_link)
@@ -303,12 +349,12 @@ console-test: $(CONSOLE_TEST_PROGRAMS)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
+all: $(PROGRAMS) $(ARM_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
      $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        install uninstall install-test pictures-test pack-test demo-test install-deps-test \
+.PHONY: all linux arm dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
+        arm-test abi-test $(ARM_TESTS) install uninstall install-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
@@ -329,7 +375,7 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test arm-test
 	@$(MAKE) --no-print-directory -j$(NPROC) -O windows-test-if-installed
 # The Windows programs under wine where install-deps could install mingw-w64
 # and wine (a make of its own, which finds them once deps has run), after the
@@ -421,7 +467,7 @@ clean:
 # A program's sources include the header of its packed texts: it is made
 # before any of them is compiled, in every build.
 every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1)) \
-                      $(call win_objects,$(1))
+                      $(call win_objects,$(1)) $(foreach a,$(ARM_BUILDS),$(patsubst %.cc,build/$(a)/obj/%.o,$(1)))
 $(call every_build_objects,$(filter dateflip/%,$(DATEFLIP))): $(GEN)/dateflip_texts.h
 $(call every_build_objects,$(filter rowsy/%,$(ROWSY))): $(GEN)/rowsy_texts.h
 
