@@ -354,11 +354,11 @@ all: $(PROGRAMS) $(ARM_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TES
 
 # ---- Running ----
 .PHONY: all linux arm dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        arm-test abi-test $(ARM_TESTS) install uninstall install-test pictures-test pack-test demo-test install-deps-test \
+        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test demo-test \
            install-deps-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
@@ -440,26 +440,38 @@ bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
-# The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
+# The Linux programs, their manual pages and the examples (the sample board,
+# and the systemd units, whose ExecStart names the programs as installed); DESTDIR for packaging.
 PREFIX ?= /usr/local
 BINDIR = $(PREFIX)/bin
 MAN1DIR = $(PREFIX)/share/man/man1
 EXAMPLESDIR = $(PREFIX)/share/dateflip/examples
-install: $(PROGRAMS)
-	$(say) INSTALL $(DESTDIR)$(PREFIX)
-	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
-	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
+UNITS := dateflip.service dateflip.timer
+# install_tree PROGRAMS: the programs and the rest under $(DESTDIR), as make install lays them out.
+define install_tree
+	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)/systemd
+	$(Q)install -m 755 $(1) $(DESTDIR)$(BINDIR)/
 	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
 	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
 	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
+	$(Q)for u in $(UNITS); do sed 's|/usr/local/bin/|$(BINDIR)/|' examples/systemd/$$u > $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; \
+	    chmod 644 $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; done
+endef
+install: $(PROGRAMS)
+	$(say) INSTALL $(DESTDIR)$(PREFIX)
+	$(call install_tree,$(PROGRAMS))
 uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
-	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL))
-	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL) \
+	    $(addprefix systemd/,$(UNITS)))
+	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR)/systemd $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
 	@echo "== install-test" && MAKEFLAGS= sh scripts/install-test make
+# The systemd units, installed, verified by systemd-analyze and held to the README's steps.
+systemd-test: $(PROGRAMS)
+	@echo "== systemd-test" && MAKEFLAGS= sh scripts/systemd-test make
 
 clean:
 	rm -rf build
