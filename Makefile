@@ -354,11 +354,11 @@ all: $(PROGRAMS) $(ARM_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TES
 
 # ---- Running ----
 .PHONY: all linux arm dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test pictures-test pack-test demo-test install-deps-test \
+        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test linux-pack-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test demo-test \
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test demo-test \
            install-deps-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
@@ -401,7 +401,7 @@ SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 # so nothing there can replace one of a board's files; the sample board is
 # in SAMPLES.
 DIST := build/dist
-dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
+dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP $(LINUX_PACKS)
 # make_pack FOLDER, PROGRAMS, TEXTS: the pack's folder made anew and checked,
 # then zipped as the rule's target.
 define make_pack
@@ -421,7 +421,37 @@ $(DIST)/TARNWIN.ZIP: build/win/dateflip.exe build/win/rowsy.exe dist/windows/REA
                      $(PACK_INPUTS)
 	$(call make_pack,$(DIST)/winpack,build/win/dateflip.exe build/win/rowsy.exe,\
 	       dist/windows/README.TXT dist/windows/FILE_ID.DIZ)
-# The pack as made, and check-pack's refusals.
+
+# The Linux packs, one for each build (this machine's as amd64, or as dpkg
+# names it): the programs, their manual pages and the examples as make
+# install lays them out under /usr/local, with README.md, the README's
+# Linux part, in a folder named as the pack.
+VERSION := $(shell sed -n 's/.*"DATEFLIP Version \([0-9][0-9.]*\) .*/\1/p' dateflip/texts.h)
+HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+linux_pack_name = dateflip-$(VERSION)-linux-$(1)
+# linux_pack ARCH, BUILD-FOLDER
+define linux_pack
+$(DIST)/$(call linux_pack_name,$(1)).tar.gz: override DESTDIR = $(DIST)/linux-$(1)
+$(DIST)/$(call linux_pack_name,$(1)).tar.gz: override PREFIX = /usr/local
+$(DIST)/$(call linux_pack_name,$(1)).tar.gz: $(2)/dateflip $(2)/rowsy README.md man/dateflip.1 man/rowsy.1 \
+                                             $(wildcard examples/*/*)
+	$$(say) TAR $$@
+	@rm -rf $(DIST)/linux-$(1) $$@
+	$$(call install_tree,$(2)/dateflip $(2)/rowsy)
+	$$(Q)mv $(DIST)/linux-$(1)/usr/local $(DIST)/linux-$(1)/$(call linux_pack_name,$(1))
+	$$(Q){ echo "# DATEFLIP and ROWSY $(VERSION) for Linux ($(1))"; echo; \
+	       sed -n '/^## On Linux$$$$/,/^## /p' README.md | sed '$$$$d'; } > $(DIST)/linux-$(1)/$(call linux_pack_name,$(1))/README.md
+	$$(Q)tar -C $(DIST)/linux-$(1) --owner=0 --group=0 --numeric-owner --sort=name -czf $$@ $(call linux_pack_name,$(1))
+endef
+$(eval $(call linux_pack,$(HOST_ARCH),build/host))
+$(foreach a,$(ARM_BUILDS),$(eval $(call linux_pack,$(a),build/$(a))))
+LINUX_PACKS := $(foreach a,$(HOST_ARCH) $(ARM_BUILDS),$(DIST)/$(call linux_pack_name,$(a)).tar.gz)
+
+linux-pack-test: $(LINUX_PACKS)
+	@echo "== linux-pack-test" && MAKEFLAGS= sh scripts/linux-pack-test make \
+	    $(join $(LINUX_PACKS),$(addprefix :,build/host $(addprefix build/,$(ARM_BUILDS))))
+
+# The packs as made, and check-pack's refusals.
 pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
 	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack $(DIST)/TARNWIN.ZIP $(DIST)/winpack
 
