@@ -353,12 +353,12 @@ all: $(PROGRAMS) $(ARM_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TES
      $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all linux arm dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test linux-pack-test pictures-test pack-test demo-test install-deps-test \
+.PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
+        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test demo-test \
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test deb-test demo-test \
            install-deps-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
@@ -450,6 +450,28 @@ LINUX_PACKS := $(foreach a,$(HOST_ARCH) $(ARM_BUILDS),$(DIST)/$(call linux_pack_
 linux-pack-test: $(LINUX_PACKS)
 	@echo "== linux-pack-test" && MAKEFLAGS= sh scripts/linux-pack-test make \
 	    $(join $(LINUX_PACKS),$(addprefix :,build/host $(addprefix build/,$(ARM_BUILDS))))
+
+# ---- The Debian package of the Linux programs, by dpkg-buildpackage over debian/ ----
+# Built in a copy of the checkout, since the package build begins with its
+# clean (make clean). lintian passes it with no error or warning; its other
+# tags are shown.
+DEB := build/deb
+DEB_PACKAGE := $(DEB)/dateflip_$(VERSION)_$(HOST_ARCH).deb
+DEB_SOURCES := $(wildcard $(shell git ls-files --cached --others --exclude-standard 2>/dev/null || \
+                                  find . -path ./build -prune -o -path ./tests/node_modules -prune -o -type f -print))
+deb: deps $(DEB_PACKAGE)
+$(DEB_PACKAGE): $(DEB_SOURCES)
+	$(say) DEB $@
+	@rm -rf $(DEB) && mkdir -p $(DEB)/dateflip-$(VERSION)
+	$(Q)tar -cf - $(DEB_SOURCES) | tar -xf - -C $(DEB)/dateflip-$(VERSION)
+	$(Q)cd $(DEB)/dateflip-$(VERSION) && MAKEFLAGS= DEB_BUILD_OPTIONS=parallel=$(NPROC) \
+	    dpkg-buildpackage -us -uc -b > ../build.log 2>&1 || { tail -n 30 ../build.log; echo "  (all of it in $(DEB)/build.log)"; exit 1; }
+	$(Q)lintian --fail-on error,warning --info --pedantic $@ > $(DEB)/lintian.log 2>&1; status=$$?; \
+	    grep -v '^running with root privileges' $(DEB)/lintian.log | sed 's/^/  lintian: /'; \
+	    [ $$status -eq 0 ] || { rm -f $@; exit 1; }
+# The package's files and programs, unpacked with dpkg-deb -x, its dateflip run on a board.
+deb-test: $(DEB_PACKAGE)
+	@echo "== deb-test" && sh scripts/deb-test $< $(VERSION)
 
 # The packs as made, and check-pack's refusals.
 pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
