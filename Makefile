@@ -9,6 +9,13 @@ BUILD_CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
 HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
 NPROC := $(shell nproc 2>/dev/null || echo 2)
+# The version, as the programs' title has it, for the packs and the Debian package.
+VERSION := $(shell sed -n 's/.*"DATEFLIP Version \([0-9][0-9.]*\) .*/\1/p' dateflip/texts.h)
+# This machine's architecture as Debian names it.
+HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+# The packs (make dist), the FreeDOS package among them.
+DIST := build/dist
+FREEDOS := $(DIST)/freedos
 
 ifeq ($(V),1)
 Q :=
@@ -360,7 +367,7 @@ $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test deb-test demo-test \
            install-deps-test
-dosbox-test: $(HOST)/dosbox_suite dos
+dosbox-test: $(HOST)/dosbox_suite dos $(FREEDOS)/DATEFLIP.ZIP
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
@@ -396,23 +403,25 @@ demo-test: dos $(HOST)/show_screen
 SAMPLE_GENERAL := GENERAL.SMP
 SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 
-# The packs a sysop downloads, for DOS and for Windows: 8.3 names, CR LF
-# line ends in the texts. Only the programs and texts are at a pack's root,
-# so nothing there can replace one of a board's files; the sample board is
-# in SAMPLES.
-DIST := build/dist
-dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP $(LINUX_PACKS)
-# make_pack FOLDER, PROGRAMS, TEXTS: the pack's folder made anew and checked,
-# then zipped as the rule's target.
+# The packs a sysop downloads, for DOS, for Windows and for FreeDOS: 8.3
+# names, CR LF line ends in the texts. Only the programs and texts are at a
+# pack's root (in the FreeDOS package, in BIN and DOC\DATEFLIP), so nothing
+# there can replace one of a board's files; the sample board is in SAMPLES.
+# make_pack FOLDER, PROGRAMS, TEXTS[, BIN, DOC, CHECK]: the pack's folder
+# made anew and checked (check-pack with the options CHECK), then zipped as
+# the rule's target. The programs go in BIN, the texts and SAMPLES in DOC
+# (each the pack's root unless given, else a folder ending in /); a text
+# given as PATH=FILE goes to PATH.
 define make_pack
 	$(say) ZIP $@
-	@rm -rf $(1) $@ && mkdir -p $(1)/SAMPLES
-	$(Q)for p in $(2); do cp $$p $(1)/$$(basename $$p | tr a-z A-Z); done
-	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/SAMPLES/
-	$(Q)cp examples/board/GENERAL.DF $(1)/SAMPLES/$(SAMPLE_GENERAL)
-	$(Q)for t in $(3); do sed 's/$$/\r/' $$t > $(1)/$$(basename $$t); done
-	$(Q)sh dist/check-pack $(1)
-	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *.EXE README.TXT FILE_ID.DIZ SAMPLES
+	@rm -rf $(1) $@ && mkdir -p $(1)/$(4) $(1)/$(5)SAMPLES
+	$(Q)for p in $(2); do cp $$p $(1)/$(4)$$(basename $$p | tr a-z A-Z); done
+	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/$(5)SAMPLES/
+	$(Q)cp examples/board/GENERAL.DF $(1)/$(5)SAMPLES/$(SAMPLE_GENERAL)
+	$(Q)for t in $(3); do case $$t in *=*) to=$${t%%=*} t=$${t#*=} ;; *) to=$(5)$$(basename $$t) ;; esac; \
+	    mkdir -p $(1)/$$(dirname $$to) && sed 's/$$/\r/' $$t > $(1)/$$to; done
+	$(Q)sh dist/check-pack $(6) $(1)
+	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *
 endef
 PACK_INPUTS := dist/check-pack $(wildcard examples/board/*)
 $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ $(PACK_INPUTS)
@@ -421,13 +430,24 @@ $(DIST)/TARNWIN.ZIP: build/win/dateflip.exe build/win/rowsy.exe dist/windows/REA
                      $(PACK_INPUTS)
 	$(call make_pack,$(DIST)/winpack,build/win/dateflip.exe build/win/rowsy.exe,\
 	       dist/windows/README.TXT dist/windows/FILE_ID.DIZ)
+# The FreeDOS package: the DOS programs in FreeDOS's layout, its README.TXT
+# the DOS pack's after a word on FreeDOS, and its description (the LSM) with
+# the version.
+$(FREEDOS)/texts/README.TXT: dist/freedos/README.TXT dist/README.TXT
+	@mkdir -p $(dir $@)
+	$(Q)cat $^ > $@
+$(FREEDOS)/texts/DATEFLIP.LSM: dist/freedos/DATEFLIP.LSM dateflip/texts.h
+	@mkdir -p $(dir $@)
+	$(Q)sed 's/@VERSION@/$(VERSION)/' $< > $@
+$(FREEDOS)/DATEFLIP.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(FREEDOS)/texts/README.TXT $(FREEDOS)/texts/DATEFLIP.LSM \
+                         $(PACK_INPUTS)
+	$(call make_pack,$(FREEDOS)/pack,$(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE,\
+	       $(FREEDOS)/texts/README.TXT APPINFO/DATEFLIP.LSM=$(FREEDOS)/texts/DATEFLIP.LSM,BIN/,DOC/DATEFLIP/,--freedos)
 
 # The Linux packs, one for each build (this machine's as amd64, or as dpkg
 # names it): the programs, their manual pages and the examples as make
 # install lays them out under /usr/local, with README.md, the README's
 # Linux part, in a folder named as the pack.
-VERSION := $(shell sed -n 's/.*"DATEFLIP Version \([0-9][0-9.]*\) .*/\1/p' dateflip/texts.h)
-HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
 linux_pack_name = dateflip-$(VERSION)-linux-$(1)
 # linux_pack ARCH, BUILD-FOLDER
 define linux_pack
@@ -446,6 +466,7 @@ endef
 $(eval $(call linux_pack,$(HOST_ARCH),build/host))
 $(foreach a,$(ARM_BUILDS),$(eval $(call linux_pack,$(a),build/$(a))))
 LINUX_PACKS := $(foreach a,$(HOST_ARCH) $(ARM_BUILDS),$(DIST)/$(call linux_pack_name,$(a)).tar.gz)
+dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP $(FREEDOS)/DATEFLIP.ZIP $(LINUX_PACKS)
 
 linux-pack-test: $(LINUX_PACKS)
 	@echo "== linux-pack-test" && MAKEFLAGS= sh scripts/linux-pack-test make \
@@ -474,8 +495,9 @@ deb-test: $(DEB_PACKAGE)
 	@echo "== deb-test" && sh scripts/deb-test $< $(VERSION)
 
 # The packs as made, and check-pack's refusals.
-pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
-	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack $(DIST)/TARNWIN.ZIP $(DIST)/winpack
+pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP $(FREEDOS)/DATEFLIP.ZIP $(PROGRAMS)
+	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack $(DIST)/TARNWIN.ZIP $(DIST)/winpack \
+	    $(FREEDOS)/DATEFLIP.ZIP $(FREEDOS)/pack
 
 # The pictures of the screens in docs/, from DOSBox and xterm windows under
 # Xvfb; the test makes them anew in a scratch folder and compares the pixels.
