@@ -189,6 +189,19 @@ PROGRAMS := build/host/dateflip build/host/rowsy
 $(eval $(call unix_build,build/host,$(REL),$(CXX),CXXO2))
 linux: $(PROGRAMS)
 
+# optional_build TARGET, PROGRAMS, COMPILERS, MISSING: TARGET builds PROGRAMS
+# where COMPILERS were found, and says that MISSING is missing where they
+# were not; `all` builds them where they were found (TARGET_IF_ANY).
+define optional_build
+ifneq ($(3),)
+$(1): $(2)
+else
+$(1):
+	@echo "make $(1): $(4) is missing (make deps installs it)" >&2; exit 1
+endif
+$(1)_IF_ANY := $(if $(3),$(1))
+endef
+
 # ---- Raspberry Pi: the Linux programs for arm64 and armhf, by Debian's cross compilers ----
 # Tested under qemu-user (make arm-test). Tools run at build time, such as
 # the text packer, are built for this machine by BUILD_CXX.
@@ -200,14 +213,7 @@ armhf_QEMU := qemu-arm -L /usr/arm-linux-gnueabihf
 $(foreach a,$(ARM_BUILDS),$(eval $(call unix_build,build/$(a),build/$(a)/obj,$($(a)_CXX),$(a))))
 ARM_PROGRAMS := $(foreach a,$(ARM_BUILDS),build/$(a)/dateflip build/$(a)/rowsy)
 HAVE_ARM := $(and $(shell command -v $(arm64_CXX) 2>/dev/null),$(shell command -v $(armhf_CXX) 2>/dev/null))
-ifneq ($(HAVE_ARM),)
-arm: $(ARM_PROGRAMS)
-else
-arm:
-	@echo "make arm: $(arm64_CXX) or $(armhf_CXX) is missing (make deps installs them)" >&2; exit 1
-endif
-# `all` builds them where the compilers are, and leaves them out where they are not.
-ARM_IF_ANY := $(if $(HAVE_ARM),arm)
+$(eval $(call optional_build,arm,$(ARM_PROGRAMS),$(HAVE_ARM),$(arm64_CXX) or $(armhf_CXX)))
 
 # ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
 # Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
@@ -226,14 +232,7 @@ $(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFL
 	$(Q)$(win_link)
 $(WIN)/rowsy.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(WIN_BACK_END))
 	$(Q)$(win_link)
-ifneq ($(HAVE_MINGW),)
-windows: $(WIN_PROGRAMS)
-else
-windows:
-	@echo "make windows: $(MINGW_CXX) is missing (make deps installs mingw-w64)" >&2; exit 1
-endif
-# `all` builds them where the compiler is, and leaves them out where it is not.
-WINDOWS_IF_ANY := $(if $(HAVE_MINGW),windows)
+$(eval $(call optional_build,windows,$(WIN_PROGRAMS),$(HAVE_MINGW),$(MINGW_CXX)))
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host
@@ -356,8 +355,8 @@ console-test: $(CONSOLE_TEST_PROGRAMS)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(ARM_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
-     $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
+all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
+     $(windows_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
 .PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
