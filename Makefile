@@ -4,9 +4,18 @@
 all:
 
 CXX ?= g++
+# The compiler of the tools that the build runs here, whatever CXX builds for.
+BUILD_CXX ?= g++
 WARNINGS := -Wall -Wextra -Werror
-HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
+HOST_FLAGS = $(HOST_STD) $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -g -O1 -fsanitize=address,undefined -fno-sanitize-recover=all
 NPROC := $(shell nproc 2>/dev/null || echo 2)
+# The version, as the programs' title has it, for the packs and the Debian package.
+VERSION := $(shell sed -n 's/.*"DATEFLIP Version \([0-9][0-9.]*\) .*/\1/p' dateflip/texts.h)
+# This machine's architecture as Debian names it.
+HOST_ARCH := $(shell dpkg --print-architecture 2>/dev/null || echo amd64)
+# The packs (make dist), the FreeDOS package among them.
+DIST := build/dist
+FREEDOS := $(DIST)/freedos
 
 ifeq ($(V),1)
 Q :=
@@ -52,7 +61,7 @@ PACK_TEXTS := $(GEN)/pack_texts
 $(PACK_TEXTS): tools/pack_texts.cc console/packed_text.h dateflip/texts.h rowsy/texts.h
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
-	$(Q)$(CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
+	$(Q)$(BUILD_CXX) -std=c++17 $(WARNINGS) -O1 $< -o $@
 # Each program's packed arrays, and the header that declares them for it.
 .PRECIOUS: $(GEN)/%_texts.cc $(GEN)/%_texts.h
 $(GEN)/%_texts.cc $(GEN)/%_texts.h: $(PACK_TEXTS)
@@ -150,30 +159,69 @@ $(OLD_CPU_EXES:.EXE=.elf):
 dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
-REL := build/host/release
-RELEASE_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
-release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
-$(REL)/%.o: %.cc
-	$(say) CXXO2 $<
-	@mkdir -p $(dir $@)
-	$(Q)$(CXX) $(RELEASE_FLAGS) -MMD -MP -c $< -o $@
+# Every hosted build: a 32-bit one (armhf) reads a directory of 64-bit inode
+# numbers, files past 2 GiB and dates past 2038 only with these.
+HOSTED_ABI := -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64
+# The caller's flags (a package's hardening) come after our own, so they
+# add to them; -Werror stays on under them.
+RELEASE_FLAGS = -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exceptions -fno-rtti $(CPPFLAGS) $(CXXFLAGS)
+DATEFLIP_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(UNIX_BACK_END)
+ROWSY_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END)
 # The console fonts are read through zlib, which every Debian system has;
 # otherwise only the C library: a run at every logon starts as fast as cp does.
 UNIX_LIBS := -lz
-release_link = $(say) LINK $@; $(CXX) $(RELEASE_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
-
+release_link = $(say) LINK $@; $(1) $(RELEASE_FLAGS) $(LDFLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
+# unix_build FOLDER, OBJECTS, COMPILER, WORD: the Linux programs built by
+# COMPILER into FOLDER, their objects in OBJECTS, each compile shown with
+# WORD. One for this machine, and one for each ARM build, which is the same
+# build with a cross compiler.
+define unix_build
+$(2)/%.o: %.cc
+	$$(say) $(4) $$<
+	@mkdir -p $$(dir $$@)
+	$$(Q)$(3) $$(RELEASE_FLAGS) -MMD -MP -c $$< -o $$@
+$(1)/dateflip: $$(patsubst %.cc,$(2)/%.o,$$(DATEFLIP_UNIX))
+	$$(Q)$$(call release_link,$(3))
+$(1)/rowsy: $$(patsubst %.cc,$(2)/%.o,$$(ROWSY_UNIX))
+	$$(Q)$$(call release_link,$(3))
+endef
+REL := build/host/release
+release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
 PROGRAMS := build/host/dateflip build/host/rowsy
-build/host/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
-                        $(UNIX_BACK_END))
-	$(Q)$(release_link)
-build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
-	$(Q)$(release_link)
+$(eval $(call unix_build,build/host,$(REL),$(CXX),CXXO2))
+linux: $(PROGRAMS)
+
+# optional_build TARGET, PROGRAMS, COMPILERS, MISSING: TARGET builds PROGRAMS
+# where COMPILERS were found, and says that MISSING is missing where they
+# were not; `all` builds them where they were found (TARGET_IF_ANY).
+define optional_build
+ifneq ($(3),)
+$(1): $(2)
+else
+$(1):
+	@echo "make $(1): $(4) is missing (make deps installs it)" >&2; exit 1
+endif
+$(1)_IF_ANY := $(if $(3),$(1))
+endef
+
+# ---- Raspberry Pi: the Linux programs for arm64 and armhf, by Debian's cross compilers ----
+# Tested under qemu-user (make arm-test). Tools run at build time, such as
+# the text packer, are built for this machine by BUILD_CXX.
+ARM_BUILDS := arm64 armhf
+arm64_CXX ?= aarch64-linux-gnu-g++
+armhf_CXX ?= arm-linux-gnueabihf-g++
+arm64_QEMU := qemu-aarch64 -L /usr/aarch64-linux-gnu
+armhf_QEMU := qemu-arm -L /usr/arm-linux-gnueabihf
+$(foreach a,$(ARM_BUILDS),$(eval $(call unix_build,build/$(a),build/$(a)/obj,$($(a)_CXX),$(a))))
+ARM_PROGRAMS := $(foreach a,$(ARM_BUILDS),build/$(a)/dateflip build/$(a)/rowsy)
+HAVE_ARM := $(and $(shell command -v $(arm64_CXX) 2>/dev/null),$(shell command -v $(armhf_CXX) 2>/dev/null))
+$(eval $(call optional_build,arm,$(ARM_PROGRAMS),$(HAVE_ARM),$(arm64_CXX) or $(armhf_CXX)))
 
 # ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
 # Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
 WIN := build/win
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
-WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exceptions -fno-rtti
 HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
 win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
 $(WIN)/obj/%.o: %.cc
@@ -186,14 +234,7 @@ $(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFL
 	$(Q)$(win_link)
 $(WIN)/rowsy.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(WIN_BACK_END))
 	$(Q)$(win_link)
-ifneq ($(HAVE_MINGW),)
-windows: $(WIN_PROGRAMS)
-else
-windows:
-	@echo "make windows: $(MINGW_CXX) is missing (make deps installs mingw-w64)" >&2; exit 1
-endif
-# `all` builds them where the compiler is, and leaves them out where it is not.
-WINDOWS_IF_ANY := $(if $(HAVE_MINGW),windows)
+$(eval $(call optional_build,windows,$(WIN_PROGRAMS),$(HAVE_MINGW),$(MINGW_CXX)))
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
 HOST := build/host
@@ -246,6 +287,18 @@ $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc
 $(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
 	$(Q)$(host_link)
 run-test_unix_files run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
+# The same file, calendar and terminal tests on each ARM build, under
+# qemu-user, with a closing line of each build's own ("arm64: N passed, 0 failed").
+$(HOST)/test_unix_emulated: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_files.cc \
+                               tests/test_unix_calendar.cc tests/test_unix_terminal.cc tests/emulated_build.cc)
+	$(Q)$(host_link)
+ARM_TESTS := $(addprefix run-arm-test-,$(ARM_BUILDS))
+$(ARM_TESTS): run-arm-test-%: $(HOST)/test_unix_emulated build/%/dateflip build/%/rowsy
+	@echo "== $< on $*, under $(firstword $($*_QEMU))" && PROGRAMS=build/$* EMULATOR="$($*_QEMU)" ./$<
+# The armhf programs take the C library's 64-bit file and time calls, on any file system.
+abi-test: build/armhf/dateflip build/armhf/rowsy
+	@echo "== abi-test" && sh scripts/abi-test $(armhf_CXX:g++=readelf) $$($(armhf_CXX) -print-file-name=libc.so.6) $^
+arm-test: $(ARM_TESTS) abi-test
 # A screen painted the same way on the terminal and on the simulated PC.
 $(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(host_link)
@@ -292,11 +345,10 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
-static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@ $(UNIX_LIBS)
-$(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
+static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) $(LDFLAGS) -static $^ -o $@ $(UNIX_LIBS)
+$(CONSOLE_TEST)/rowsy: $(call release_objects,$(ROWSY_UNIX))
 	$(Q)$(static_link)
-$(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
-                             $(UNIX_BACK_END))
+$(CONSOLE_TEST)/dateflip: $(call release_objects,$(DATEFLIP_UNIX))
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(static_link)
@@ -310,18 +362,18 @@ console-test: $(CONSOLE_TEST_PROGRAMS)
 $(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
 	$(Q)$(host_link)
 
-all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
-     $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
+all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
+     $(windows_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        install uninstall install-test pictures-test pack-test demo-test install-deps-test \
+.PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
+        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
-unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
+unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test deb-test demo-test \
            install-deps-test
-dosbox-test: $(HOST)/dosbox_suite dos
+dosbox-test: $(HOST)/dosbox_suite dos $(FREEDOS)/DATEFLIP.ZIP
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
@@ -336,7 +388,7 @@ install-deps-test:
 # machine; then every test, side by side, each one's output kept together.
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
+	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test arm-test
 	@$(MAKE) --no-print-directory -j$(NPROC) -O windows-test-if-installed
 # The Windows programs under wine where install-deps could install mingw-w64
 # and wine (a make of its own, which finds them once deps has run), after the
@@ -357,23 +409,25 @@ demo-test: dos $(HOST)/show_screen
 SAMPLE_GENERAL := GENERAL.SMP
 SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 
-# The packs a sysop downloads, for DOS and for Windows: 8.3 names, CR LF
-# line ends in the texts. Only the programs and texts are at a pack's root,
-# so nothing there can replace one of a board's files; the sample board is
-# in SAMPLES.
-DIST := build/dist
-dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
-# make_pack FOLDER, PROGRAMS, TEXTS: the pack's folder made anew and checked,
-# then zipped as the rule's target.
+# The packs a sysop downloads, for DOS, for Windows and for FreeDOS: 8.3
+# names, CR LF line ends in the texts. Only the programs and texts are at a
+# pack's root (in the FreeDOS package, in BIN and DOC\DATEFLIP), so nothing
+# there can replace one of a board's files; the sample board is in SAMPLES.
+# make_pack FOLDER, PROGRAMS, TEXTS[, BIN, DOC, CHECK]: the pack's folder
+# made anew and checked (check-pack with the options CHECK), then zipped as
+# the rule's target. The programs go in BIN, the texts and SAMPLES in DOC
+# (each the pack's root unless given, else a folder ending in /); a text
+# given as PATH=FILE goes to PATH.
 define make_pack
 	$(say) ZIP $@
-	@rm -rf $(1) $@ && mkdir -p $(1)/SAMPLES
-	$(Q)for p in $(2); do cp $$p $(1)/$$(basename $$p | tr a-z A-Z); done
-	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/SAMPLES/
-	$(Q)cp examples/board/GENERAL.DF $(1)/SAMPLES/$(SAMPLE_GENERAL)
-	$(Q)for t in $(3); do sed 's/$$/\r/' $$t > $(1)/$$(basename $$t); done
-	$(Q)sh dist/check-pack $(1)
-	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *.EXE README.TXT FILE_ID.DIZ SAMPLES
+	@rm -rf $(1) $@ && mkdir -p $(1)/$(4) $(1)/$(5)SAMPLES
+	$(Q)for p in $(2); do cp $$p $(1)/$(4)$$(basename $$p | tr a-z A-Z); done
+	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/$(5)SAMPLES/
+	$(Q)cp examples/board/GENERAL.DF $(1)/$(5)SAMPLES/$(SAMPLE_GENERAL)
+	$(Q)for t in $(3); do case $$t in *=*) to=$${t%%=*} t=$${t#*=} ;; *) to=$(5)$$(basename $$t) ;; esac; \
+	    mkdir -p $(1)/$$(dirname $$to) && sed 's/$$/\r/' $$t > $(1)/$$to; done
+	$(Q)sh dist/check-pack $(6) $(1)
+	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *
 endef
 PACK_INPUTS := dist/check-pack $(wildcard examples/board/*)
 $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ $(PACK_INPUTS)
@@ -382,9 +436,74 @@ $(DIST)/TARNWIN.ZIP: build/win/dateflip.exe build/win/rowsy.exe dist/windows/REA
                      $(PACK_INPUTS)
 	$(call make_pack,$(DIST)/winpack,build/win/dateflip.exe build/win/rowsy.exe,\
 	       dist/windows/README.TXT dist/windows/FILE_ID.DIZ)
-# The pack as made, and check-pack's refusals.
-pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
-	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack $(DIST)/TARNWIN.ZIP $(DIST)/winpack
+# The FreeDOS package: the DOS programs in FreeDOS's layout, its README.TXT
+# the DOS pack's after a word on FreeDOS, and its description (the LSM) with
+# the version.
+$(FREEDOS)/texts/README.TXT: dist/freedos/README.TXT dist/README.TXT
+	@mkdir -p $(dir $@)
+	$(Q)cat $^ > $@
+$(FREEDOS)/texts/DATEFLIP.LSM: dist/freedos/DATEFLIP.LSM dateflip/texts.h
+	@mkdir -p $(dir $@)
+	$(Q)sed 's/@VERSION@/$(VERSION)/' $< > $@
+$(FREEDOS)/DATEFLIP.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(FREEDOS)/texts/README.TXT $(FREEDOS)/texts/DATEFLIP.LSM \
+                         $(PACK_INPUTS)
+	$(call make_pack,$(FREEDOS)/pack,$(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE,\
+	       $(FREEDOS)/texts/README.TXT APPINFO/DATEFLIP.LSM=$(FREEDOS)/texts/DATEFLIP.LSM,BIN/,DOC/DATEFLIP/,--freedos)
+
+# The Linux packs, one for each build (this machine's as amd64, or as dpkg
+# names it): the programs, their manual pages and the examples as make
+# install lays them out under /usr/local, with README.md, the README's
+# Linux part, in a folder named as the pack.
+linux_pack_name = dateflip-$(VERSION)-linux-$(1)
+# linux_pack ARCH, BUILD-FOLDER
+define linux_pack
+$(DIST)/$(call linux_pack_name,$(1)).tar.gz: override DESTDIR = $(DIST)/linux-$(1)
+$(DIST)/$(call linux_pack_name,$(1)).tar.gz: override PREFIX = /usr/local
+$(DIST)/$(call linux_pack_name,$(1)).tar.gz: $(2)/dateflip $(2)/rowsy README.md man/dateflip.1 man/rowsy.1 \
+                                             $(wildcard examples/*/*)
+	$$(say) TAR $$@
+	@rm -rf $(DIST)/linux-$(1) $$@
+	$$(call install_tree,$(2)/dateflip $(2)/rowsy)
+	$$(Q)mv $(DIST)/linux-$(1)/usr/local $(DIST)/linux-$(1)/$(call linux_pack_name,$(1))
+	$$(Q){ echo "# DATEFLIP and ROWSY $(VERSION) for Linux ($(1))"; echo; \
+	       sed -n '/^## On Linux$$$$/,/^## /p' README.md | sed '$$$$d'; } > $(DIST)/linux-$(1)/$(call linux_pack_name,$(1))/README.md
+	$$(Q)tar -C $(DIST)/linux-$(1) --owner=0 --group=0 --numeric-owner --sort=name -czf $$@ $(call linux_pack_name,$(1))
+endef
+$(eval $(call linux_pack,$(HOST_ARCH),build/host))
+$(foreach a,$(ARM_BUILDS),$(eval $(call linux_pack,$(a),build/$(a))))
+LINUX_PACKS := $(foreach a,$(HOST_ARCH) $(ARM_BUILDS),$(DIST)/$(call linux_pack_name,$(a)).tar.gz)
+dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP $(FREEDOS)/DATEFLIP.ZIP $(LINUX_PACKS)
+
+linux-pack-test: $(LINUX_PACKS)
+	@echo "== linux-pack-test" && MAKEFLAGS= sh scripts/linux-pack-test make \
+	    $(join $(LINUX_PACKS),$(addprefix :,build/host $(addprefix build/,$(ARM_BUILDS))))
+
+# ---- The Debian package of the Linux programs, by dpkg-buildpackage over debian/ ----
+# Built in a copy of the checkout, since the package build begins with its
+# clean (make clean). lintian passes it with no error or warning; its other
+# tags are shown.
+DEB := build/deb
+DEB_PACKAGE := $(DEB)/dateflip_$(VERSION)_$(HOST_ARCH).deb
+DEB_SOURCES := $(wildcard $(shell git ls-files --cached --others --exclude-standard 2>/dev/null || \
+                                  find . -path ./build -prune -o -path ./tests/node_modules -prune -o -type f -print))
+deb: deps $(DEB_PACKAGE)
+$(DEB_PACKAGE): $(DEB_SOURCES)
+	$(say) DEB $@
+	@rm -rf $(DEB) && mkdir -p $(DEB)/dateflip-$(VERSION)
+	$(Q)tar -cf - $(DEB_SOURCES) | tar -xf - -C $(DEB)/dateflip-$(VERSION)
+	$(Q)cd $(DEB)/dateflip-$(VERSION) && MAKEFLAGS= DEB_BUILD_OPTIONS=parallel=$(NPROC) \
+	    dpkg-buildpackage -us -uc -b > ../build.log 2>&1 || { tail -n 30 ../build.log; echo "  (all of it in $(DEB)/build.log)"; exit 1; }
+	$(Q)lintian --fail-on error,warning --info --pedantic $@ > $(DEB)/lintian.log 2>&1; status=$$?; \
+	    grep -v '^running with root privileges' $(DEB)/lintian.log | sed 's/^/  lintian: /'; \
+	    [ $$status -eq 0 ] || { rm -f $@; exit 1; }
+# The package's files and programs, unpacked with dpkg-deb -x, its dateflip run on a board.
+deb-test: $(DEB_PACKAGE)
+	@echo "== deb-test" && sh scripts/deb-test $< $(VERSION)
+
+# The packs as made, and check-pack's refusals.
+pack-test: $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP $(FREEDOS)/DATEFLIP.ZIP $(PROGRAMS)
+	@echo "== pack-test" && sh scripts/pack-test $(DIST)/TARNUTIL.ZIP $(DIST)/pack $(DIST)/TARNWIN.ZIP $(DIST)/winpack \
+	    $(FREEDOS)/DATEFLIP.ZIP $(FREEDOS)/pack
 
 # The pictures of the screens in docs/, from DOSBox and xterm windows under
 # Xvfb; the test makes them anew in a scratch folder and compares the pixels.
@@ -401,26 +520,38 @@ bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
-# The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
+# The Linux programs, their manual pages and the examples (the sample board,
+# and the systemd units, whose ExecStart names the programs as installed); DESTDIR for packaging.
 PREFIX ?= /usr/local
 BINDIR = $(PREFIX)/bin
 MAN1DIR = $(PREFIX)/share/man/man1
 EXAMPLESDIR = $(PREFIX)/share/dateflip/examples
-install: $(PROGRAMS)
-	$(say) INSTALL $(DESTDIR)$(PREFIX)
-	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
-	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
+UNITS := dateflip.service dateflip.timer
+# install_tree PROGRAMS: the programs and the rest under $(DESTDIR), as make install lays them out.
+define install_tree
+	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)/systemd
+	$(Q)install -m 755 $(1) $(DESTDIR)$(BINDIR)/
 	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
 	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
 	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
+	$(Q)for u in $(UNITS); do sed 's|/usr/local/bin/|$(BINDIR)/|' examples/systemd/$$u > $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; \
+	    chmod 644 $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; done
+endef
+install: $(PROGRAMS)
+	$(say) INSTALL $(DESTDIR)$(PREFIX)
+	$(call install_tree,$(PROGRAMS))
 uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
-	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL))
-	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL) \
+	    $(addprefix systemd/,$(UNITS)))
+	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR)/systemd $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
 	@echo "== install-test" && MAKEFLAGS= sh scripts/install-test make
+# The systemd units, installed, verified by systemd-analyze and held to the README's steps.
+systemd-test: $(PROGRAMS)
+	@echo "== systemd-test" && MAKEFLAGS= sh scripts/systemd-test make
 
 clean:
 	rm -rf build
@@ -428,7 +559,7 @@ clean:
 # A program's sources include the header of its packed texts: it is made
 # before any of them is compiled, in every build.
 every_build_objects = $(call dos_objects,$(1)) $(call host_objects,$(1)) $(call release_objects,$(1)) \
-                      $(call win_objects,$(1))
+                      $(call win_objects,$(1)) $(foreach a,$(ARM_BUILDS),$(patsubst %.cc,build/$(a)/obj/%.o,$(1)))
 $(call every_build_objects,$(filter dateflip/%,$(DATEFLIP))): $(GEN)/dateflip_texts.h
 $(call every_build_objects,$(filter rowsy/%,$(ROWSY))): $(GEN)/rowsy_texts.h
 

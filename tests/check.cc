@@ -44,6 +44,8 @@ std::string show_value(const std::string& value) {
 // A test binary that runs programs overrides this to run one when asked.
 __attribute__((weak)) int run_program_if_asked(int, char**) { return -1; }
 
+__attribute__((weak)) bool native_tests_run() { return true; }
+
 // A runner whose count stands beside another's overrides this to name itself.
 __attribute__((weak)) const char* closing_word() { return nullptr; }
 
@@ -51,7 +53,12 @@ int main(int argc, char** argv) {
     int child = run_program_if_asked(argc, argv);
     if (child >= 0) return child;
     int passed = 0, failed = 0;
+    std::string left_out;
     for (TestCase* test = first_test; test; test = test->next) {
+        if (test->native_only && !native_tests_run()) {
+            left_out += std::string(left_out.empty() ? "" : ", ") + test->name;
+            continue;
+        }
         current_failed = false;
         current_context.clear();
         cases_passed = cases_failed = 0;
@@ -64,6 +71,7 @@ int main(int argc, char** argv) {
             ++(current_failed ? failed : passed);
         }
     }
+    if (!left_out.empty()) std::printf("  left out, as they run natively only: %s\n", left_out.c_str());
     if (const char* word = closing_word()) std::printf("%s: ", word);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed ? 1 : 0;

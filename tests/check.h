@@ -8,6 +8,7 @@ struct TestCase {
     const char* name;
     void (*run)();
     TestCase* next;
+    bool native_only = false;
 };
 void register_test(TestCase* test);
 void check_failed(const char* file, int line, const std::string& message);
@@ -22,15 +23,23 @@ void count_case(bool passed);
 // Called by main first: a binary that runs programs in child processes takes
 // over here when it is the child (tests/harness.cc); otherwise -1.
 int run_program_if_asked(int argc, char** argv);
+// Whether this binary runs the tests that hold only where the programs run
+// on this machine (NATIVE_TEST); a runner of emulated programs says not.
+bool native_tests_run();
 // The word before the closing count ("dosbox-x: 5 passed, 0 failed"); none
 // unless a runner defines it.
 const char* closing_word();
 
-#define TEST(name)                                                  \
+#define TEST_OF(name, native_only)                                  \
     static void name();                                             \
-    static TestCase name##_case{#name, name, nullptr};              \
+    static TestCase name##_case{#name, name, nullptr, native_only}; \
     static int name##_registered = (register_test(&name##_case), 0); \
     static void name()
+#define TEST(name) TEST_OF(name, false)
+// A test that has the system-call filter make the programs' calls fail or
+// wait: an emulator makes such calls of its own, which the filter would
+// meet, so a runner of emulated programs leaves it out, uncounted.
+#define NATIVE_TEST(name) TEST_OF(name, true)
 
 #define CHECK(condition) \
     do { if (!(condition)) check_failed(__FILE__, __LINE__, "CHECK(" #condition ")"); } while (0)

@@ -26,6 +26,18 @@ static std::string dos_build() {
     return dir ? dir : "build/dos";
 }
 
+// The FreeDOS package that make dist made, unzipped into `dir` as FreeDOS
+// installs a package into its own directory (C:\FREEDOS).
+static void unpack_freedos_package(const std::string& dir) {
+    const char* package = std::getenv("FREEDOS_PACKAGE");
+    std::string command = "unzip -q -o '" + std::string(package ? package : "build/dist/freedos/DATEFLIP.ZIP") +
+                          "' -d '" + dir + "'";
+    if (std::system(command.c_str()) != 0) {
+        std::fprintf(stderr, "dosbox_suite: could not unzip the FreeDOS package (%s)\n", command.c_str());
+        std::exit(1);
+    }
+}
+
 // The settings that every DOSBox run of ours starts from, read from the checkout.
 static std::string dosbox_settings() {
     bool exists = false;
@@ -93,6 +105,7 @@ static void prepare(Session& session, const std::string& scratch) {
         std::string name = std::strrchr(program, '/') ? std::strrchr(program, '/') + 1 : program;
         write_file(session.drive_c + "/BIN/" + name, read_file(dos_build() + "/" + program));
     }
+    unpack_freedos_package(session.drive_c + "/FREEDOS");
     std::string batch = "@echo off\r\nPATH C:\\BIN;Z:\\\r\n";  // Z: holds SUBST and MOUNT
     for (const Scenario* row : scenario_runs(Runner::DOSBOX, session.machine)) {
         const Scenario& s = *row;

@@ -182,6 +182,12 @@ const std::vector<Scenario>& scenarios() {
          .files = {GENERAL}, .setup = "SUBST E: %DIR%", .cleanup = "SUBST E: /D", .copied = "GENERAL.DF",
          .target = "GENERAL.DF"},
 
+        // The FreeDOS package's DATEFLIP, unzipped into FreeDOS's own directory as FreeDOS
+        // installs a package (tests/dosbox_suite.cc), run from its BIN in the board's folder.
+        {.name = "the FreeDOS package's program", .command = "C:\\FREEDOS\\BIN\\DATEFLIP PRELOG.BBS", .machines = ON_VGA,
+         .runs_on = DOS_ONLY, .emulators = IN_DOSBOX, .on_windows = OnWindows::NO,
+         .files = {DATED, ANNUAL, GENERAL, OLD_TARGET}, .copied = "09201995.DF"},
+
         // DATEFLIP: the hint on the screen when standard output is not redirected.
         {.name = "hint on the screen", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY, .files = {GENERAL},
          .redirected = false, .copied = "GENERAL.DF"},

@@ -181,7 +181,7 @@ static void set_modified(const std::string& path) {
 // name: cut to the note's line, which still ends, and nothing past it.
 TEST(a_note_under_a_long_program_name_is_one_whole_line) {
     const std::string name(250, 'r');
-    ProgramRun run = run_detached(runnable_copy("build/host/rowsy", name), {}, make_board({}));
+    ProgramRun run = run_detached(program_path("rowsy", name), {}, make_board({}));
     CHECK_EQ(1, run.status);
     CHECK_EQ((name + ": no terminal to resize to 50 rows").substr(0, 198) + "\n", run.err);
 }
@@ -474,7 +474,7 @@ TEST(a_reader_sees_the_old_file_or_the_new_one_whole) {
     CHECK_EQ(general, read_file(dir + "/PRELOG.BBS"));  // the last run's
 }
 
-TEST(a_signal_during_the_copy_leaves_the_old_target_and_no_temporary) {
+NATIVE_TEST(a_signal_during_the_copy_leaves_the_old_target_and_no_temporary) {
     // The signal comes while the run forces the new file to disk, held there:
     // the whole copy is in the new file, which has not yet taken the target's name.
     // Where the file system makes no nameless file (NFS, FAT), the named one
@@ -521,6 +521,8 @@ TEST(a_write_or_a_flush_that_fails_keeps_the_old_target) {
         {"fsync fails, a named new file", -1, {{SYS_fsync, EIO}, {SYS_fdatasync, EIO}}, true, "Input/output error"},
     };
     for (const Case& c : cases) {
+        // Calls made to fail and nameless files refused are the filter's, which runs natively only.
+        if (programs_emulated() && (c.nameless_refused || !c.failing_calls.empty())) continue;
         check_context(c.name);
         std::string dir = make_board({{"GENERAL.DF", std::string(100000, 'g')}, OLD_TARGET});
         RunOptions options;

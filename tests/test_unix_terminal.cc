@@ -215,7 +215,7 @@ TEST(after_a_warning_the_prompt_begins_a_fresh_row) {
     CHECK(run.modes_restored);
 }
 
-TEST(a_kill_during_the_copy_leaves_the_terminal_in_its_own_modes) {
+NATIVE_TEST(a_kill_during_the_copy_leaves_the_terminal_in_its_own_modes) {
     // SIGKILL cannot be caught: only the terminal's own modes may be in force then.
     PtyTerminal terminal;
     terminal.held_call = SYS_fsync;

@@ -20,8 +20,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 // The program starts with no signal blocked and each signal the tests send
 // at its default, as from a shell at a terminal: a run started in the
@@ -34,7 +36,71 @@ static void signals_as_started_from_a_shell() {
     for (int s : {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGUSR1, SIGALRM}) signal(s, SIG_DFL);
 }
 
-std::string program_path(const std::string& name) { return runnable_copy("build/host/" + name, name); }
+__attribute__((weak)) const ProgramBuild& program_build() {
+    static const ProgramBuild native;
+    return native;
+}
+
+bool programs_emulated() { return !program_build().emulator.empty(); }
+
+// The copies of the build's programs, which its emulator runs.
+static std::set<std::string>& build_programs() {
+    static std::set<std::string> copies;
+    return copies;
+}
+
+std::string program_path(const std::string& name, const std::string& as) {
+    std::string copy = runnable_copy(program_build().dir + "/" + name, as.empty() ? name : as);
+    build_programs().insert(copy);
+    return copy;
+}
+
+// A command's name as execve takes it: found on our PATH unless it is a path.
+static std::string command_file(const std::string& name) {
+    if (name.find('/') != std::string::npos) return name;
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    for (size_t start = 0, end; start <= dirs.size(); start = end + 1) {
+        end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::string file = dirs.substr(start, end - start) + "/" + name;
+        if (access(file.c_str(), X_OK) == 0) return file;
+    }
+    return name;
+}
+
+// The words of a run's command line: a build's program under its emulator, which
+// hands the program its own path as its name; any other as it is.
+static std::vector<std::string> command_words(const std::string& program, const std::vector<std::string>& arguments) {
+    std::vector<std::string> argv;
+    if (build_programs().count(program)) argv = program_build().emulator;
+    if (!argv.empty()) argv[0] = command_file(argv[0]);
+    argv.push_back(program);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    return argv;
+}
+
+// A run that asks the filter to fail or hold a call cannot run under an
+// emulator, whose own calls the filter would meet: the test is a NATIVE_TEST.
+static void filter_wanted_natively(const char* test_need) {
+    if (!programs_emulated()) return;
+    std::fprintf(stderr, "a run under %s with %s: make the test a NATIVE_TEST\n", program_build().emulator[0].c_str(),
+                 test_need);
+    std::abort();
+}
+
+// The environment of a run: `settings` first, then each default whose name they do not set.
+static std::vector<std::string> run_environment(const std::vector<std::string>& settings,
+                                                const std::vector<std::string>& defaults) {
+    std::vector<std::string> env = settings;
+    for (const std::string& setting : defaults) {
+        std::string name = setting.substr(0, setting.find('=') + 1);
+        bool set = false;
+        for (const std::string& s : settings) set = set || s.compare(0, name.size(), name) == 0;
+        if (!set) env.push_back(setting);
+    }
+    return env;
+}
 
 // The run's system-call filter: it ends the process (SIGSYS) if it calls
 // anything that waits for time or input, makes the calls asked for fail,
@@ -64,7 +130,7 @@ static int filter_calls(const RunOptions& options) {
     }
     for (auto [call, error] : options.failing_calls) add(on_call(call, SECCOMP_RET_ERRNO | uint32_t(error)));
     if (options.held_call >= 0) add(on_call(options.held_call, SECCOMP_RET_USER_NOTIF));
-    if (options.never_waits)
+    if (options.never_waits && !programs_emulated())
         for (int call : waiting) add(on_call(call, SECCOMP_RET_KILL_PROCESS));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
@@ -145,10 +211,11 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
     std::string results = scratch_dir();
     std::string out_path = options.stdout_path.empty() ? results + "/stdout" : options.stdout_path;
     std::string err_path = results + "/stderr";
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
-    env.insert(env.end(), options.environment.begin(), options.environment.end());
+    if (options.held_call >= 0) filter_wanted_natively("a held call");
+    if (!options.failing_calls.empty()) filter_wanted_natively("failing calls");
+    if (options.refuse_nameless_files) filter_wanted_natively("nameless files refused");
+    std::vector<std::string> argv = command_words(program, arguments);
+    std::vector<std::string> env = run_environment(options.environment, {"PATH=/usr/bin:/bin"});
     std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
     int sockets[2] = {-1, -1};
     if (options.held_call >= 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return ProgramRun{};
@@ -174,7 +241,7 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
             close(listener);
             close(sockets[1]);
         }
-        execve(program.c_str(), argv_c.data(), env_c.data());
+        execve(argv[0].c_str(), argv_c.data(), env_c.data());
         _exit(127);
     }
     int status = 0;
@@ -221,10 +288,9 @@ static void answer(int master, const PtyTerminal& t, const std::string& request,
 PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                   const PtyTerminal& terminal, bool stdout_to_file, const std::vector<std::string>& environment) {
     std::string out_path = scratch_dir() + "/stdout";
-    std::vector<std::string> argv = {program};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = environment;  // first, so that it wins over the defaults
-    env.insert(env.end(), {"PATH=/usr/bin:/bin", "TERM=xterm"});
+    if (terminal.held_call >= 0) filter_wanted_natively("a held call");
+    std::vector<std::string> argv = command_words(program, arguments);
+    std::vector<std::string> env = run_environment(environment, {"PATH=/usr/bin:/bin", "TERM=xterm"});
     std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
     winsize size = {static_cast<unsigned short>(terminal.rows), static_cast<unsigned short>(terminal.columns), 0, 0};
     // The modes a new terminal has, set before the program starts, to compare with those it leaves.
@@ -259,7 +325,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
             if (out < 0 || dup2(out, 1) < 0) _exit(126);
         }
         signals_as_started_from_a_shell();
-        execve(program.c_str(), argv_c.data(), env_c.data());
+        execve(argv[0].c_str(), argv_c.data(), env_c.data());
         _exit(127);
     }
     int listener = -1;

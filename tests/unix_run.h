@@ -10,8 +10,20 @@
 
 #include "files.h"
 
-// The program, copied where an unprivileged user may run it.
-std::string program_path(const std::string& name);
+// The build whose programs the runs take: this machine's, run as they are,
+// unless the runner names another (tests/emulated_build.cc: an ARM build,
+// run by qemu-user).
+struct ProgramBuild {
+    std::string dir = "build/host";
+    std::vector<std::string> emulator = {};  // the command that runs its programs, if any
+};
+const ProgramBuild& program_build();
+bool programs_emulated();
+
+// The build's program `name`, copied where an unprivileged user may run it,
+// under the name `as` when given. The runs below start such a copy under the
+// build's emulator.
+std::string program_path(const std::string& name, const std::string& as = "");
 
 struct ProgramRun {
     int status = -1;  // the exit status, or 128 + the signal that ended it
@@ -22,12 +34,15 @@ struct RunOptions {
     bool unprivileged = false;  // as nobody, so that read-only files are read-only
     // The run is ended (by SIGSYS) if it calls anything that waits: a pause
     // or a key wait without a terminal would show here, without timing it.
+    // Not under an emulator, which waits itself (the time limit still holds).
     bool never_waits = true;
     mode_t umask = 022;
     std::vector<std::string> environment = {};  // NAME=value, over PATH alone
     std::string stdout_path = "";  // standard output to this file (and not kept) instead
     // Called in the parent once the run has started, with its process id;
     // with `held_call`, once the run has made that call, which waits meanwhile.
+    // This, `failing_calls` and `refuse_nameless_files` are the filter's, for
+    // programs that run natively (NATIVE_TEST).
     std::function<void(pid_t)> while_running = nullptr;
     long held_call = -1;  // a system call number
     // System calls that fail with an errno, as a disk or a kernel might have them fail.

@@ -19,8 +19,9 @@ uint8_t key_read() {
         screen_record();
         return 0;
     }
-    screen_flush();
+    // Keys only before the prompt shows: a Ctrl-C typed as soon as it is seen is a key.
     terminal_keys_only(true);
+    screen_flush();
     uint8_t bytes[16];
     int count = 0;
     Key key{};
@@ -45,8 +46,8 @@ uint8_t key_read() {
 
 void wait_ms(uint16_t milliseconds) {
     if (!screen_drawn()) return;  // no one to see the screen
-    screen_flush();
     terminal_quiet(true);
+    screen_flush();
     struct timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};
     while (nanosleep(&left, &left) != 0 && errno == EINTR) {
     }

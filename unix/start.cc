@@ -16,8 +16,10 @@ const uint16_t NAME_SIZE = PATH_MAX;  // any path the kernel takes
 static bool stdout_on_terminal;
 
 static bool is_terminal_fd(int fd) {
-    // A terminal whose session is ours is the controlling terminal: one per session.
-    return screen_drawn() && isatty(fd) && tcgetsid(fd) == getsid(0);
+    // Only the controlling terminal names its foreground group to us, and we
+    // draw only as that group. (Not by the terminal's session: qemu-user
+    // 7.2 answers TIOCGSID without writing the answer.)
+    return screen_drawn() && isatty(fd) && tcgetpgrp(fd) == getpgrp();
 }
 
 void back_end_start() {
