@@ -258,8 +258,8 @@ $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DO
 # mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
 HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
 WIN_HELPER_FLAGS := -std=c++17 $(WARNINGS) -O1 -static
-WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe lasterr.exe hold.exe)
-build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
+WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe bufdump.exe lasterr.exe hold.exe)
+build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe build/win/helpers/bufdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
         tests/win/console.h platform/pc_text.cc platform/pc_text.h platform/platform.h tests/dos_files.h
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
