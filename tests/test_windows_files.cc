@@ -71,7 +71,7 @@ using Case = RunCase;
 
 TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
     static const BoardFile IDENTICAL{"PRELOG.BBS", GENERAL.data};
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // Done: the hint on standard output, nothing on standard error.
         {"dated", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {DATED, ANNUAL, GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT,
          "", "09201995.DF"},
@@ -118,6 +118,11 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
         {"ROWSY /?", ROWSY, {"/?"}, {}, 0, text_lines(ROWSY_HELP_PAGE), ""},
         {"ROWSY with an argument", ROWSY, {"x"}, {}, 2, "", text_lines(ROWSY_HELP_PAGE)},
     };
+    // A switch as cmd's commands take one names no file (not C:\h): an
+    // unknown option, and nothing is touched.
+    for (const char* word : {"/h", "/help", "/list", "/version", "/1"})
+        cases.push_back({word, DATEFLIP, {"--date", DATE, word}, {GENERAL, OLD_TARGET}, 2, "",
+                         std::string("dateflip: unknown option '") + word + "'\n" + DATEFLIP_USAGE_LINES});
     for (const Case& c : cases) {
         check_context(c.name);
         int failures = failed_checks();

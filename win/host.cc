@@ -54,6 +54,16 @@ const char* const HOST_DISPLAY_WORD = "console";
 // As Windows users ask a program for its help.
 const char* const HOST_HELP_SWITCH = "/?";
 
+// A switch as cmd's own commands take one ("copy x /h" is an invalid
+// switch): "/" and a word with no other "/", "\" or ".", which would
+// otherwise name a file at the drive's root; "/BBS/PRELOG.BBS" stays a name.
+bool host_switch(const char* word) {
+    if (word[0] != '/') return false;
+    for (const char* p = word + 1; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == '.') return false;
+    return true;
+}
+
 const char* host_current_directory() {
     static wchar_t wide[32768];
     static char dir[3 * 32768];
