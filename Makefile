@@ -42,7 +42,7 @@ UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/k
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
-WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----

@@ -42,6 +42,24 @@ void keys_restore();
 // All of `length` bytes to `handle`, in steps; `done` says how many went.
 // False, with the error for GetLastError, when a write fails or takes nothing.
 bool handle_write_all(HANDLE handle, const void* data, size_t length, size_t* done);
+// The longest name of the wide calls, in UTF-16 units with the terminator.
+const int WIDE_PATH = 32768;
+// `name` as the wide calls take it, in `out` (WIDE_PATH units), as its full
+// path where `full_path` asks for it (wine's ReplaceFileW takes no other);
+// false, with the error set, for a name that is no UTF-8 or too long for any call.
+bool wide_name(const char* name, wchar_t* out, bool full_path = false);
+// Others may read, write and delete a file we have open.
+const DWORD SHARE_ALL = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// The program's small numbers for the system's handles: a number for an
+// open handle (closed, and -1, when none is free), the handle of a number
+// (null for none), and the close.
+int16_t handle_of(HANDLE handle);
+HANDLE handle_at(int16_t handle);
+BOOL close_handle(int16_t handle);
+// A file call's failure: `error` kept for the log, and -1.
+int16_t file_failed(DWORD error);
+
+// ---- The replacement (win/replace.cc) ----
 // Removes a replacement's new file while it has a name that would stay:
 // for the way out on Ctrl-C, Ctrl-Break or the console's close.
 void replacement_cleanup();
