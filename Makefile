@@ -42,7 +42,8 @@ UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/k
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
-WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc win/held.cc win/links.cc \
+                pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
@@ -258,13 +259,14 @@ $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DO
 # mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
 HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
 WIN_HELPER_FLAGS := -std=c++17 $(WARNINGS) -O1 -static
-WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe bufdump.exe lasterr.exe hold.exe)
+WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe bufdump.exe lasterr.exe hold.exe attrs.exe limited.exe)
 build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe build/win/helpers/bufdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
         tests/win/console.h platform/pc_text.cc platform/pc_text.h platform/platform.h tests/dos_files.h
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $(filter %.cc,$^) -o $@
-build/win/helpers/lasterr.exe build/win/helpers/hold.exe: build/win/helpers/%.exe: tests/win/%.cc
+build/win/helpers/lasterr.exe build/win/helpers/hold.exe build/win/helpers/attrs.exe build/win/helpers/limited.exe: \
+        build/win/helpers/%.exe: tests/win/%.cc
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $< -o $@

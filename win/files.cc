@@ -106,27 +106,33 @@ static void note_candidate(const char* name, int error, const char* reason) {
 static bool missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
 // The usable-file rule: a name that opens for reading and is a disk file,
-// not a directory or a device. Its handle, or INVALID_HANDLE_VALUE with the
+// not a directory or a device, nor, in a run with an administrator's rights,
+// a link (win/links.cc). Its handle, or INVALID_HANDLE_VALUE with the
 // reason (nullptr: missing) in `reason`. Others may go on writing or
-// deleting it meanwhile: a board's node does not block the run.
-static HANDLE open_usable(const char* name, DWORD* error, const char** reason) {
+// deleting it meanwhile: a board's node does not block the run. One that
+// another program holds open without letting it be read is waited for
+// where `wait` asks for it, as far as the run's waits allow.
+static HANDLE open_usable(const char* name, DWORD* error, const char** reason, bool wait) {
     *error = 0;
     *reason = "";
     HANDLE h = INVALID_HANDLE_VALUE;
     if (wide_name(name, first_wide))
-        h = CreateFileW(first_wide, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS,
-                        nullptr);
+        do h = CreateFileW(first_wide, GENERIC_READ, SHARE_ALL, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS | link_open_flags(), nullptr);
+        while (h == INVALID_HANDLE_VALUE && wait && held_open(GetLastError()) && wait_while_held(name));
     if (h == INVALID_HANDLE_VALUE) {
         *error = GetLastError();
         *reason = missing(*error) ? nullptr : kept_reason(*error);
         return h;
     }
     BY_HANDLE_FILE_INFORMATION info;
-    bool directory = GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
-    if (directory || GetFileType(h) != FILE_TYPE_DISK) {
+    bool known = GetFileInformationByHandle(h, &info);
+    bool directory = known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    DWORD link = known ? link_refusal(info) : 0;
+    if (directory || link || GetFileType(h) != FILE_TYPE_DISK) {
         CloseHandle(h);
-        *error = ERROR_INVALID_FUNCTION;
-        *reason = directory ? "a directory, not a regular file" : "not a regular file";
+        *error = link ? link : ERROR_INVALID_FUNCTION;
+        *reason = directory ? "a directory, not a regular file" : link ? kept_reason(link) : "not a regular file";
         return INVALID_HANDLE_VALUE;
     }
     return h;
@@ -154,7 +160,7 @@ static void take_stored_case(char* name) {
 int16_t file_open_read(char* name) {
     DWORD error;
     const char* reason;
-    HANDLE h = open_usable(name, &error, &reason);
+    HANDLE h = open_usable(name, &error, &reason, true);
     if (h == INVALID_HANDLE_VALUE) {
         note_candidate(name, reason ? int(error) : 0, reason);
         return file_failed(error);
@@ -198,7 +204,7 @@ const char* snapshot_read() {
         if (length <= 0 || !ends_in_df(name)) continue;
         DWORD error;
         const char* reason;
-        HANDLE h = open_usable(name, &error, &reason);
+        HANDLE h = open_usable(name, &error, &reason, false);
         if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
         // Gone since the listing: a run would not find it either.
         if (!snapshot_add(name, h != INVALID_HANDLE_VALUE ? nullptr : reason ? reason : kept_reason(error))) {

@@ -72,8 +72,18 @@ const char* host_current_directory() {
     return utf8_of(wide, int(length), dir, sizeof dir) >= 0 ? dir : nullptr;
 }
 
-// The system's message for the error, without its ".\r\n" and blanks.
+// The system's message for the error, without its ".\r\n" and blanks; or
+// the back end's own reason.
 const char* host_error_text(int error) {
+    switch (DWORD(error)) {
+    case ERROR_OWN_REPARSE_POINT:
+        return "a link (a reparse point), which a run as an administrator or SYSTEM does not follow, as another "
+               "account may have made it";
+    case ERROR_OWN_MORE_NAMES:
+        return "a file of more than one name (a hard link), which a run as an administrator or SYSTEM does not "
+               "take, as another account may have made it";
+    case ERROR_OWN_DEVICE_NAME: return "a device's name, which the \\\\?\\ form would make a file of";
+    }
     static char text[512];
     wchar_t wide[256];
     DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;

@@ -33,12 +33,8 @@ void replacement_cleanup() {
     LeaveCriticalSection(&naming);
 }
 
-// A node that holds the target open is waited for this long, then the run gives up.
-static const DWORD SHARING_WAIT_MS = 2000, SHARING_STEP_MS = 100;
-
-static bool sharing(DWORD error) {
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
-}
+// The target's name as given, for the note of a wait.
+static const char* target_given;
 
 // A fresh ".dateflip-XXXXXX" beside the target, in `new_wide`.
 static void make_new_name(size_t directory_length) {
@@ -56,17 +52,52 @@ static void make_new_name(size_t directory_length) {
     at[16] = 0;
 }
 
-// The target opened with `access`, waited for while a node holds it open,
-// as long as a node is given; INVALID_HANDLE_VALUE, with the error, when it
-// is not there or still held, or may not be opened so.
+// The target opened with `access` (itself, in a run with an
+// administrator's rights, not what a reparse point leads to), waited for
+// while another program holds it open, as far as the run's waits allow;
+// INVALID_HANDLE_VALUE, with the error, when it is not there or still
+// held, or may not be opened so.
 static HANDLE open_target(DWORD access, DWORD* error) {
-    for (DWORD waited = 0;; waited += SHARING_STEP_MS) {
-        HANDLE h = CreateFileW(target_wide, access, SHARE_ALL, nullptr, OPEN_EXISTING, 0, nullptr);
+    for (;;) {
+        HANDLE h = CreateFileW(target_wide, access, SHARE_ALL, nullptr, OPEN_EXISTING, link_open_flags(), nullptr);
         if (h != INVALID_HANDLE_VALUE) return h;
         *error = GetLastError();
-        if (!sharing(*error) || waited >= SHARING_WAIT_MS) return h;
-        Sleep(SHARING_STEP_MS);
+        if (!held_open(*error) || !wait_while_held(target_given)) return h;
     }
+}
+
+// The names DOS and Windows keep for devices, which a name in the "\\?\"
+// form would make files of, never what a sysop means.
+static bool device_name(const char* name) {
+    static const char* const DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "COM#", "LPT#"};
+    const char* base = name;
+    for (const char* p = name; *p; ++p)
+        if (*p == '\\' || *p == '/') base = p + 1;
+    size_t length = strcspn(base, ".");
+    while (length > 0 && base[length - 1] == ' ') --length;
+    for (const char* device : DEVICES) {
+        size_t i = 0;
+        for (; i < length && device[i]; ++i) {
+            char c = base[i] >= 'a' && base[i] <= 'z' ? char(base[i] - 'a' + 'A') : base[i];
+            if (device[i] == '#' ? c < '0' || c > '9' : c != device[i]) break;
+        }
+        if (i == length && !device[i]) return true;
+    }
+    return false;
+}
+
+// The last part of the target's name as its directory stores it: the long
+// name for a short 8.3 one, the stored case for another, so that the new
+// file takes the name the old one had.
+static void take_stored_name(size_t directory_length) {
+    wchar_t* last = target_wide + directory_length;
+    if (wcspbrk(last, L"*?")) return;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(target_wide, &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    FindClose(search);
+    size_t length = wcslen(found.cFileName);
+    if (length && directory_length + length < size_t(WIDE_PATH)) wcscpy(last, found.cFileName);
 }
 
 // The access ReplaceFileW needs to the old target: a node that has it open
@@ -77,7 +108,9 @@ int16_t replacement_open(const char* target) {
     if (!naming_ready) InitializeCriticalSection(&naming);
     naming_ready = true;
     direct = old_exists = marked = kept = false;
+    target_given = target;
     if (!target[0]) return file_failed(ERROR_FILE_NOT_FOUND);
+    if (strncmp(target, "\\\\?\\", 4) == 0 && device_name(target)) return file_failed(ERROR_OWN_DEVICE_NAME);
     if (!wide_name(target, target_wide, true)) return file_failed(GetLastError());
     // The directory's part of the name, and the last part.
     size_t directory_length = 0;
@@ -102,8 +135,10 @@ int16_t replacement_open(const char* target) {
         bool known = GetFileInformationByHandle(probe, &info);
         CloseHandle(probe);
         if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY)) return file_failed(ERROR_ACCESS_DENIED);
+        if (DWORD link = known ? link_refusal(info) : 0) return file_failed(link);
         old_attributes = known ? info.dwFileAttributes : 0;
         old_exists = true;
+        take_stored_name(directory_length);
         // Held by a node that lets it be written but not replaced: refused now, before anything is written.
         probe = open_target(REPLACE_ACCESS, &error);
         if (probe == INVALID_HANDLE_VALUE) return file_failed(error);

@@ -59,6 +59,30 @@ BOOL close_handle(int16_t handle);
 // A file call's failure: `error` kept for the log, and -1.
 int16_t file_failed(DWORD error);
 
+// Reasons of the back end's own for the log (host_error_text), beside the
+// system's error codes: the customer bit, 1 << 29, keeps them apart.
+const DWORD ERROR_OWN_REPARSE_POINT = 0x20000001;  // a link, in a run with the rights to follow it anywhere
+const DWORD ERROR_OWN_MORE_NAMES = 0x20000002;     // a file of more than one name, in such a run
+const DWORD ERROR_OWN_DEVICE_NAME = 0x20000003;    // a device's name in the "\\?\" form
+
+// ---- Files another program holds open (win/held.cc) ----
+// Whether a call that failed with `error` met a file another program has open.
+bool held_open(DWORD error);
+// One step of the wait for `name` while another program holds it open:
+// false, at once, when the run's waits have taken their time in all; else
+// true after a short sleep. After the first second of a file's wait a line
+// on standard error says so.
+bool wait_while_held(const char* name);
+
+// ---- Links (win/links.cc) ----
+// Whether the run has an administrator's or SYSTEM's rights (its token's elevation).
+bool run_elevated();
+// The flags that open a file itself, not what a reparse point leads to, in such a run; else none.
+DWORD link_open_flags();
+// Why such a run takes no file of this information (ERROR_OWN_REPARSE_POINT,
+// ERROR_OWN_MORE_NAMES); 0 when it may, and always in another run.
+DWORD link_refusal(const BY_HANDLE_FILE_INFORMATION& info);
+
 // ---- The replacement (win/replace.cc) ----
 // Removes a replacement's new file while it has a name that would stay:
 // for the way out on Ctrl-C, Ctrl-Break or the console's close.
