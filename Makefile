@@ -169,17 +169,24 @@ build/host/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY
 	$(Q)$(release_link)
 
 # ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
-# Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
+# Static, so that they need no DLL beyond the system's; optimised for size
+# across the files (each program under 48 KB, `make bench`). The printf of
+# msvcrt.dll, not mingw-w64's own C99 one, which libstdc++'s headers ask
+# for and which brings some 23 KB of floating point that nothing prints:
+# stdio.h read first, with that one off, keeps it out.
 WIN := build/win
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
-WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -O2 -fno-exceptions -fno-rtti
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) -Os -flto -ffunction-sections -fno-exceptions -fno-rtti \
+             -D__USE_MINGW_ANSI_STDIO=0 -include stdio.h
 HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
 win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
 $(WIN)/obj/%.o: %.cc
 	$(say) MINGW $<
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_FLAGS) -MMD -MP -c $< -o $@
-win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s $^ -o $@ -lshell32
+# Each link's map (build/win/PROGRAM.map) says what takes the bytes.
+win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ \
+           -lshell32
 WIN_PROGRAMS := $(WIN)/dateflip.exe $(WIN)/rowsy.exe
 $(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(WIN_BACK_END))
 	$(Q)$(win_link)
@@ -390,9 +397,13 @@ pictures-test: dos $(PROGRAMS)
 	@echo "== pictures-test" && sh scripts/pictures-test
 
 # Bytes of each program against its goal, beside the bytes of its fixed
-# texts; then the Linux program's copy and a failing run timed beside dd and cp.
-bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
+# texts (the Windows programs': each under 48 KB, with what takes their bytes);
+# then the Linux program's copy and a failing run timed beside dd and cp.
+WIN_SIZE_GOAL := 49152
+bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip $(if $(HAVE_MINGW),$(WIN_PROGRAMS))
 	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
+	@$(if $(HAVE_MINGW),sh scripts/win-size-bench $(WIN) dateflip:$(WIN_SIZE_GOAL) rowsy:$(WIN_SIZE_GOAL),\
+	   echo "windows: $(MINGW_CXX) is missing: the Windows programs are not measured")
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
