@@ -439,22 +439,39 @@ TEST(an_elevated_run_takes_no_file_of_more_than_one_name) {
     check_context("");
 }
 
-// A device's name in the "\\?\" form names a file of that name, which is
-// never what a sysop means: refused, and nothing made.
-TEST(a_device_s_name_in_the_long_form_is_refused) {
-    for (const char* device : {"NUL", "nul.txt", "COM1", "Lpt9.BBS", "AUX .BBS", "CONOUT$"}) {
-        check_context(device);
-        int failures = failed_checks();
+// A device's name for a file in a folder, in the "\\?\" or "\\.\" form,
+// makes a file of that name, which is never what a sysop means: refused,
+// and nothing made. The device itself in that form is written.
+TEST(a_device_s_name_in_a_folder_in_the_long_form_is_refused) {
+    struct Row {
+        const char* prefix;
+        const char* device;
+    };
+    const Row rows[] = {{"\\\\?\\", "NUL"},      {"\\\\?\\", "nul.txt"},   {"\\\\?\\", "COM1"},
+                        {"\\\\?\\", "Lpt9.BBS"}, {"\\\\?\\", "AUX .BBS"}, {"\\\\?\\", "CONOUT$"},
+                        {"\\\\.\\", "NUL"},      {"\\\\.\\", "con.bbs"}};
+    for (const Row& r : rows) {
         std::string dir = make_board({GENERAL, OLD_TARGET});
+        std::string target = r.prefix + windows_path(dir) + "\\" + r.device;
+        check_context(target);
+        int failures = failed_checks();
         give_old_stamps(dir);
-        std::string target = "\\\\?\\" + windows_path(dir) + "\\" + device;
         ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, target}, dir);
         CHECK_EQ(1, run.status);
         CHECK_EQ(crlf("dateflip: WARNING! Could NOT open " + target + " (in " + windows_path(dir) +
-                      ": a device's name, which the \\\\?\\ form would make a file of)\n"),
+                      ": a device's name, which this form would make a file of)\n"),
                  run.err);
         check_board({GENERAL, OLD_TARGET}, dir, true);
         count_case(failed_checks() == failures);
+    }
+    for (const char* device : {"\\\\.\\NUL", "\\\\?\\NUL"}) {
+        check_context(std::string("the device itself: ") + device);
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        give_old_stamps(dir);
+        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, device}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(std::string(), run.err);
+        check_board({GENERAL, OLD_TARGET}, dir, true);
     }
     check_context("a name that only begins as a device's");
     std::string dir = make_board({GENERAL});

@@ -82,7 +82,7 @@ const char* host_error_text(int error) {
     case ERROR_OWN_MORE_NAMES:
         return "a file of more than one name (a hard link), which a run as an administrator or SYSTEM does not "
                "take, as another account may have made it";
-    case ERROR_OWN_DEVICE_NAME: return "a device's name, which the \\\\?\\ form would make a file of";
+    case ERROR_OWN_DEVICE_NAME: return "a device's name, which this form would make a file of";
     }
     static char text[512];
     wchar_t wide[256];

@@ -66,13 +66,17 @@ static HANDLE open_target(DWORD access, DWORD* error) {
     }
 }
 
-// The names DOS and Windows keep for devices, which a name in the "\\?\"
-// form would make files of, never what a sysop means.
-static bool device_name(const char* name) {
+// Whether `name`, in the "\\?\" or "\\.\" form, names a file in a folder
+// by a name DOS and Windows keep for a device ("\\?\C:\BBS\NUL",
+// "...\com1.txt"): that form makes a file of that name, never what a sysop
+// means. "\\.\COM1" alone is the device itself.
+static bool device_in_folder(const char* name) {
+    if (strncmp(name, "\\\\?\\", 4) != 0 && strncmp(name, "\\\\.\\", 4) != 0) return false;
     static const char* const DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "COM#", "LPT#"};
-    const char* base = name;
-    for (const char* p = name; *p; ++p)
+    const char* base = name + 4;
+    for (const char* p = base; *p; ++p)
         if (*p == '\\' || *p == '/') base = p + 1;
+    if (base == name + 4) return false;
     size_t length = strcspn(base, ".");
     while (length > 0 && base[length - 1] == ' ') --length;
     for (const char* device : DEVICES) {
@@ -110,7 +114,7 @@ int16_t replacement_open(const char* target) {
     direct = old_exists = marked = kept = false;
     target_given = target;
     if (!target[0]) return file_failed(ERROR_FILE_NOT_FOUND);
-    if (strncmp(target, "\\\\?\\", 4) == 0 && device_name(target)) return file_failed(ERROR_OWN_DEVICE_NAME);
+    if (device_in_folder(target)) return file_failed(ERROR_OWN_DEVICE_NAME);
     if (!wide_name(target, target_wide, true)) return file_failed(GetLastError());
     // The directory's part of the name, and the last part.
     size_t directory_length = 0;

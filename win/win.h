@@ -63,7 +63,7 @@ int16_t file_failed(DWORD error);
 // system's error codes: the customer bit, 1 << 29, keeps them apart.
 const DWORD ERROR_OWN_REPARSE_POINT = 0x20000001;  // a link, in a run with the rights to follow it anywhere
 const DWORD ERROR_OWN_MORE_NAMES = 0x20000002;     // a file of more than one name, in such a run
-const DWORD ERROR_OWN_DEVICE_NAME = 0x20000003;    // a device's name in the "\\?\" form
+const DWORD ERROR_OWN_DEVICE_NAME = 0x20000003;    // a device's name in a folder, in the "\\?\" form
 
 // ---- Files another program holds open (win/held.cc) ----
 // Whether a call that failed with `error` met a file another program has open.
