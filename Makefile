@@ -51,7 +51,8 @@ UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/k
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
-WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc win/held.cc win/links.cc \
+                pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
@@ -218,17 +219,24 @@ HAVE_ARM := $(and $(shell command -v $(arm64_CXX) 2>/dev/null),$(shell command -
 $(eval $(call optional_build,arm,$(ARM_PROGRAMS),$(HAVE_ARM),$(arm64_CXX) or $(armhf_CXX)))
 
 # ---- Windows: the two programs as 64-bit console programs, by mingw-w64 ----
-# Static, so that they need no DLL beyond the system's; optimised as the Linux release is.
+# Static, so that they need no DLL beyond the system's; optimised for size
+# across the files (each program under 48 KB, `make bench`). The printf of
+# msvcrt.dll, not mingw-w64's own C99 one, which libstdc++'s headers ask
+# for and which brings some 23 KB of floating point that nothing prints:
+# stdio.h read first, with that one off, keeps it out.
 WIN := build/win
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
-WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exceptions -fno-rtti
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -Os -flto -ffunction-sections -fno-exceptions -fno-rtti \
+             -D__USE_MINGW_ANSI_STDIO=0 -include stdio.h
 HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
 win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
 $(WIN)/obj/%.o: %.cc
 	$(say) MINGW $<
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_FLAGS) -MMD -MP -c $< -o $@
-win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s $^ -o $@ -lshell32
+# Each link's map (build/win/PROGRAM.map) says what takes the bytes.
+win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ \
+           -lshell32
 WIN_PROGRAMS := $(WIN)/dateflip.exe $(WIN)/rowsy.exe
 $(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(WIN_BACK_END))
 	$(Q)$(win_link)
@@ -318,13 +326,14 @@ $(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DO
 # mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
 HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
 WIN_HELPER_FLAGS := -std=c++17 $(WARNINGS) -O1 -static
-WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe lasterr.exe hold.exe)
-build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
+WIN_HELPERS := $(addprefix build/win/helpers/,scrprep.exe scrdump.exe bufdump.exe lasterr.exe hold.exe attrs.exe limited.exe)
+build/win/helpers/scrprep.exe build/win/helpers/scrdump.exe build/win/helpers/bufdump.exe: build/win/helpers/%.exe: tests/win/%.cc tests/win/console.cc \
         tests/win/console.h platform/pc_text.cc platform/pc_text.h platform/platform.h tests/dos_files.h
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $(filter %.cc,$^) -o $@
-build/win/helpers/lasterr.exe build/win/helpers/hold.exe: build/win/helpers/%.exe: tests/win/%.cc
+build/win/helpers/lasterr.exe build/win/helpers/hold.exe build/win/helpers/attrs.exe build/win/helpers/limited.exe: \
+        build/win/helpers/%.exe: tests/win/%.cc
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $< -o $@
@@ -514,9 +523,13 @@ pictures-test: dos $(PROGRAMS)
 	@echo "== pictures-test" && sh scripts/pictures-test
 
 # Bytes of each program against its goal, beside the bytes of its fixed
-# texts; then the Linux program's copy and a failing run timed beside dd and cp.
-bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
+# texts (the Windows programs': each under 48 KB, with what takes their bytes);
+# then the Linux program's copy and a failing run timed beside dd and cp.
+WIN_SIZE_GOAL := 49152
+bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip $(if $(HAVE_MINGW),$(WIN_PROGRAMS))
 	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
+	@$(if $(HAVE_MINGW),sh scripts/win-size-bench $(WIN) dateflip:$(WIN_SIZE_GOAL) rowsy:$(WIN_SIZE_GOAL),\
+	   echo "windows: $(MINGW_CXX) is missing: the Windows programs are not measured")
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 

@@ -28,6 +28,9 @@ const char* host_program_name(const char* started_as);
 extern const char* const HOST_DISPLAY_WORD;
 // Another name for --help that the system's users type ("/?"); nullptr where none.
 extern const char* const HOST_HELP_SWITCH;
+// Whether the system's users take `word` for a switch ("/h" on Windows),
+// never a file's name: one the program does not have is refused. Never on Unix.
+bool host_switch(const char* word);
 // The current directory as the system names it, for the log; nullptr when unknown.
 const char* host_current_directory();
 // The system's text for one of its error codes (errno on Unix).

@@ -88,8 +88,18 @@ int mirror_new_bells() {
 
 void text_cell_write(uint16_t segment, uint16_t index, uint16_t cell) { sim_write_text_cell(sim, segment, index, cell); }
 
+static int blanked_attribute = -1;  // -1: not blanked since last asked
+
 void video_scroll_up(uint8_t lines, uint8_t attribute, uint8_t bottom, uint8_t right) {
     sim_scroll_up(sim, lines, attribute, bottom, right);
+    if (lines == 0 && bottom + 1 >= sim_rows(sim) && right + 1 >= sim->columns) blanked_attribute = attribute;
+}
+
+bool mirror_screen_blanked(uint8_t* attribute) {
+    if (blanked_attribute < 0) return false;
+    *attribute = static_cast<uint8_t>(blanked_attribute);
+    blanked_attribute = -1;
+    return true;
 }
 
 void video_beep() { sim_ring_bell(sim); }

@@ -53,3 +53,7 @@ void mirror_sent(int row, int column);
 bool mirror_cursor_moved(bool drew, int* row, int* column);
 // The bells rung since the last flush.
 int mirror_new_bells();
+// Whether the whole screen was blanked since the last time this was asked,
+// and in which attribute: a device larger than the screen blanks its other
+// cells too, so that nothing of what it showed stands beside a cleared screen.
+bool mirror_screen_blanked(uint8_t* attribute);

@@ -75,6 +75,8 @@ static int read_options(int count, char** arguments) {
             usage_error("an empty name names no file%s", "");
         } else if (is_help(a) && !options_end) {
             help_asked = true;
+        } else if (!options_end && host_switch(a)) {
+            usage_error("unknown option '%s'", a);
         } else if (options_end || a[0] != '-') {
             arguments[operands++] = arguments[i];
         } else if (strcmp(a, "--") == 0) {

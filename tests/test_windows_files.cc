@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 
@@ -31,13 +32,14 @@ static const Wine& wine() {
 static std::string crlf(const std::string& text) { return replace_all(text, "\n", "\r\n"); }
 
 static ProgramRun run_windows(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::string& dir) {
+                              const std::string& dir, int time_limit_ms = 20000, const Wine& in = wine()) {
     std::vector<std::string> argv = {windows_program(program)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     RunOptions options;
-    options.unprivileged = true;
+    options.unprivileged = !in.as_root;
     options.never_waits = false;  // wine waits on its server all the time
-    options.environment = wine_environment(wine());
+    options.environment = wine_environment(in);
+    options.time_limit_ms = time_limit_ms;
     return run_detached("/usr/bin/wine", argv, dir, options);
 }
 
@@ -71,7 +73,7 @@ using Case = RunCase;
 
 TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
     static const BoardFile IDENTICAL{"PRELOG.BBS", GENERAL.data};
-    const Case cases[] = {
+    std::vector<Case> cases = {
         // Done: the hint on standard output, nothing on standard error.
         {"dated", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {DATED, ANNUAL, GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT,
          "", "09201995.DF"},
@@ -118,6 +120,11 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
         {"ROWSY /?", ROWSY, {"/?"}, {}, 0, text_lines(ROWSY_HELP_PAGE), ""},
         {"ROWSY with an argument", ROWSY, {"x"}, {}, 2, "", text_lines(ROWSY_HELP_PAGE)},
     };
+    // A switch as cmd's commands take one names no file (not C:\h): an
+    // unknown option, and nothing is touched.
+    for (const char* word : {"/h", "/help", "/list", "/version", "/1"})
+        cases.push_back({word, DATEFLIP, {"--date", DATE, word}, {GENERAL, OLD_TARGET}, 2, "",
+                         std::string("dateflip: unknown option '") + word + "'\n" + DATEFLIP_USAGE_LINES});
     for (const Case& c : cases) {
         check_context(c.name);
         int failures = failed_checks();
@@ -186,49 +193,291 @@ TEST(the_source_under_another_name_is_left_whole) {
     unlink(drive.c_str());
 }
 
-// A target that another program holds open without sharing it, as a node
-// showing the screen to a caller may, or sharing it to be read and written
-// but not replaced: the replacement waits a little for it, then gives up
-// before anything is written, and leaves it whole and nothing beside it.
-TEST(a_target_held_open_is_waited_for_then_refused) {
+// A node still sending the logon screen to a caller (sharing it to be read
+// and written, as fopen does, but not to be replaced), or an editor that
+// has a holiday file open at midnight (sharing nothing): the run waits for
+// the holder, says so after a second, and goes on once it lets go; all the
+// waits of one run together last 30 s, and then the run goes on as without
+// them: the candidate passed over, the target refused before anything is
+// written. The rows run side by side, each with its holders.
+TEST(files_held_open_are_waited_for_30_seconds_in_all) {
+    struct Hold {
+        const char* file;
+        int ms;
+        bool read_write;  // the holder lets others read and write it
+    };
     struct Case {
         const char* name;
-        int held_ms;
-        bool read_write;  // the holder lets others read and write it
+        std::vector<BoardFile> files;
+        std::vector<Hold> holds;
         int status;
         std::string out, err;
         const char* copied;
     };
-    const Case cases[] = {
-        {"let go within the wait", 1000, false, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
-        {"held on", 5000, false, 1, "", "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n",
-         nullptr},
-        {"shared for reading and writing, let go within the wait", 1000, true, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
-        {"shared for reading and writing, held on", 5000, true, 1, "",
-         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n", nullptr},
+    auto waiting = [](const std::string& file) {
+        return "dateflip: waiting for " + file + ", which another program has open\n";
     };
-    for (const Case& c : cases) {
+    const Case cases[] = {
+        {"the target, let go after a few seconds", {GENERAL, OLD_TARGET}, {{"PRELOG.BBS", 5000, false}}, 0,
+         DATEFLIP_HINT, waiting("PRELOG.BBS"), "GENERAL.DF"},
+        {"the target as a node sends it, let go after a few seconds", {GENERAL, OLD_TARGET},
+         {{"PRELOG.BBS", 5000, true}}, 0, DATEFLIP_HINT, waiting("PRELOG.BBS"), "GENERAL.DF"},
+        {"a holiday file in an editor, let go after a few seconds", {DATED, GENERAL, OLD_TARGET},
+         {{"09201995.DF", 5000, false}}, 0, DATEFLIP_HINT, waiting("09201995.DF"), "09201995.DF"},
+        {"a holiday file and the target, held for longer than all the waits", {DATED, GENERAL, OLD_TARGET},
+         {{"09201995.DF", 38000, false}, {"PRELOG.BBS", 38000, true}}, 1, "",
+         waiting("09201995.DF") + "dateflip: 09201995.DF passed over (in {dir}, for 09/20/1995: Sharing violation)\n" +
+             "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Sharing violation)\n",
+         nullptr},
+    };
+    const size_t count = sizeof cases / sizeof cases[0];
+    struct Outcome {
+        std::string dir;
+        ProgramRun run;
+        std::vector<ProgramRun> held;
+    };
+    std::vector<Outcome> outcomes(count);
+    windows_program(DATEFLIP), windows_program("helpers/hold.exe");  // copied once, before the threads
+    for (size_t i = 0; i < count; ++i) {
+        outcomes[i].dir = make_board(cases[i].files);
+        give_old_stamps(outcomes[i].dir);
+        outcomes[i].held.resize(cases[i].holds.size());
+    }
+    std::vector<std::string> readies(count * 2);
+    for (std::string& ready : readies) ready = scratch_dir() + "/READY";
+    std::vector<std::thread> rows;
+    for (size_t i = 0; i < count; ++i)
+        rows.emplace_back([&, i] {
+            const Case& c = cases[i];
+            Outcome& o = outcomes[i];
+            std::vector<std::thread> holders;
+            for (size_t h = 0; h < c.holds.size(); ++h)
+                holders.emplace_back([&, h] {
+                    const Hold& hold = c.holds[h];
+                    std::vector<std::string> arguments = {hold.file, std::to_string(hold.ms),
+                                                          windows_path(readies[2 * i + h])};
+                    if (hold.read_write) arguments.push_back("read-write");
+                    o.held[h] = run_windows("helpers/hold.exe", arguments, o.dir, hold.ms + 20000);
+                });
+            for (size_t h = 0; h < c.holds.size(); ++h)
+                for (int waited = 0; access(readies[2 * i + h].c_str(), F_OK) != 0 && waited < 10000; waited += 10)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            o.run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, o.dir, 60000);
+            for (std::thread& holder : holders) holder.join();
+        });
+    for (std::thread& row : rows) row.join();
+    for (size_t i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        const Outcome& o = outcomes[i];
         check_context(c.name);
         int failures = failed_checks();
-        std::string dir = make_board({GENERAL, OLD_TARGET}), ready = scratch_dir() + "/READY";
-        give_old_stamps(dir);
-        ProgramRun held;
-        std::thread holder([&] {
-            std::vector<std::string> arguments = {"PRELOG.BBS", std::to_string(c.held_ms), windows_path(ready)};
-            if (c.read_write) arguments.push_back("read-write");
-            held = run_windows("helpers/hold.exe", arguments, dir);
-        });
-        for (int waited = 0; access(ready.c_str(), F_OK) != 0 && waited < 10000; waited += 10)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir);
-        holder.join();
-        CHECK_EQ(0, held.status);
-        CHECK_EQ(c.status, run.status);
-        CHECK_EQ(crlf(c.out), run.out);
-        CHECK_EQ(crlf(in_dir(c.err, dir)), run.err);
-        check_board(board_after_copy({GENERAL, OLD_TARGET}, c.copied, "PRELOG.BBS"), dir, !c.copied);
+        for (const ProgramRun& held : o.held) CHECK_EQ(0, held.status);
+        CHECK_EQ(c.status, o.run.status);
+        CHECK_EQ(crlf(c.out), o.run.out);
+        CHECK_EQ(crlf(in_dir(c.err, o.dir)), o.run.err);
+        check_board(board_after_copy(c.files, c.copied, "PRELOG.BBS"), o.dir, !c.copied);
         count_case(failed_checks() == failures);
     }
+    check_context("");
+}
+
+// ReplaceFileW gives the new file the target's name as it is given: the
+// target is first named as its directory stores it, so that it keeps its
+// long name when given by its short 8.3 one, and its case.
+TEST(a_replaced_target_keeps_its_stored_name) {
+    const BoardFile LONG_NAMED{"Logon Screen Long.BBS", OLD_TARGET.data};
+    // The short name as cmd's "dir /x" lists it beside the long one (its
+    // %~s gives a file's long name back).
+    std::string probe = make_board({LONG_NAMED});
+    RunOptions options;
+    options.unprivileged = true;
+    options.never_waits = false;
+    options.environment = wine_environment(wine());
+    std::string listing = run_detached("/usr/bin/wine", {"cmd", "/c", "dir", "/x", windows_path(probe)}, "/", options).out;
+    size_t end = listing.find(" " + LONG_NAMED.name), start = listing.rfind(' ', end - 1);
+    std::string short_base = end == std::string::npos || start == std::string::npos ? "" : listing.substr(start + 1, end - start - 1);
+    check_context("the short name " + short_base + " in:\n" + listing);
+    CHECK(short_base.find('~') != std::string::npos);
+    struct Row {
+        const char* how;
+        std::string given, stored;
+    };
+    const Row rows[] = {
+        {"by its short name", short_base, LONG_NAMED.name},
+        {"in another case", "prelog.bbs", "PRELOG.BBS"},
+        {"as a full path in another case", "", "PRELOG.BBS"},
+    };
+    for (const Row& r : rows) {
+        check_context(std::string("a target ") + r.how);
+        int failures = failed_checks();
+        std::vector<BoardFile> files = {GENERAL, OLD_TARGET, LONG_NAMED};
+        std::string dir = make_board(files);
+        std::string given = r.given.empty() ? windows_path(dir) + "\\prelog.bbs" : r.given;
+        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, given}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(HINT, run.out);
+        CHECK_EQ(std::string(), run.err);
+        check_board(board_after_copy(files, "GENERAL.DF", r.stored.c_str()), dir, false);
+        count_case(failed_checks() == failures);
+    }
+    check_context("");
+}
+
+// The attributes of a file as wine's GetFileAttributesW reads them, after
+// setting them to `set` where given; 0 when the helper fails.
+static unsigned attributes_of(const std::string& dir, const std::string& name, unsigned set = 0) {
+    std::vector<std::string> arguments = {name};
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "%x", set);
+    if (set) arguments.push_back(hex);
+    ProgramRun run = run_windows("helpers/attrs.exe", arguments, dir);
+    return run.status == 0 ? unsigned(std::strtoul(run.out.c_str(), nullptr, 16)) : 0;
+}
+
+// A replaced target keeps its hidden and system attributes, which a move of
+// the new file over it would drop; wine keeps them in the user.DOSATTRIB
+// extended attribute, which the scratch folder's file system must hold.
+// (Archive: wine shows it on every file, set or not.)
+TEST(a_replaced_target_keeps_its_hidden_and_system_attributes) {
+    const unsigned HIDDEN = 0x2, SYSTEM = 0x4, ARCHIVE = 0x20;
+    struct Row {
+        const char* name;
+        unsigned set;
+    };
+    const Row rows[] = {{"hidden", HIDDEN},
+                        {"system", SYSTEM},
+                        {"hidden and system", HIDDEN | SYSTEM},
+                        {"hidden with archive", HIDDEN | ARCHIVE},
+                        {"system with archive", SYSTEM | ARCHIVE},
+                        {"hidden and system with archive", HIDDEN | SYSTEM | ARCHIVE}};
+    for (const Row& r : rows) {
+        check_context(std::string("a ") + r.name + " target");
+        int failures = failed_checks();
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        // The board's user's file, as on a board: wine sets attributes only on a file of its user's.
+        CHECK_EQ(0, chown((dir + "/PRELOG.BBS").c_str(), wine_user(), wine_user()));
+        unsigned before = attributes_of(dir, "PRELOG.BBS", r.set);
+        if ((before & (HIDDEN | SYSTEM)) != (r.set & (HIDDEN | SYSTEM)))
+            check_failed(__FILE__, __LINE__, "the scratch folder's file system keeps no DOS attributes (wine's "
+                                             "user.DOSATTRIB): it has to keep user extended attributes");
+        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(std::string(), run.err);
+        check_board(board_after_copy({GENERAL, OLD_TARGET}, "GENERAL.DF", "PRELOG.BBS"), dir, false);
+        CHECK_EQ(show_value((r.set & (HIDDEN | SYSTEM)) | ARCHIVE), show_value(attributes_of(dir, "PRELOG.BBS")));
+        CHECK_EQ(show_value(ARCHIVE), show_value(attributes_of(dir, "GENERAL.DF")));
+        count_case(failed_checks() == failures);
+    }
+    check_context("");
+}
+
+// As root wine opens a read-only file for writing: the replacement refuses
+// it all the same, as Windows does (CI runs as root).
+TEST(a_read_only_target_is_refused_as_root_too) {
+    if (getuid() != 0) {
+        std::printf("  not root: the read-only target runs as this user only\n");
+        return;
+    }
+    // Root's own prefix, for this run alone: it goes once the run is done.
+    Wine as_root = make_wine("test_windows_files as root", "", true);
+    std::string dir = make_board({GENERAL, read_only(OLD_TARGET)});
+    give_old_stamps(dir);
+    ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir, 20000, as_root);
+    stop_wine(as_root);
+    std::filesystem::remove_all(as_root.prefix);
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(std::string(), run.out);
+    CHECK_EQ(crlf(in_dir("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Access denied)\n", dir)), run.err);
+    check_board({GENERAL, read_only(OLD_TARGET)}, dir, true);
+}
+
+// Run with an administrator's rights (as wine runs every program, and the
+// Task Scheduler a task as SYSTEM), DATEFLIP takes no file of more than one
+// name: a board account could have made GENERAL.DF a hard link to a file
+// only the run may read, to read it in PRELOG.BBS. The same run as a user's
+// own (limited) copies it. (Wine 8 makes no reparse points: a Unix symbolic
+// link is followed, and CreateSymbolicLinkW makes nothing.)
+TEST(an_elevated_run_takes_no_file_of_more_than_one_name) {
+    const std::string MORE_NAMES = "a file of more than one name (a hard link), which a run as an administrator or "
+                                   "SYSTEM does not take, as another account may have made it";
+    const std::string SECRET = "SECRET.TXT";
+    struct Row {
+        const char* name;
+        const char* linked;  // the board's file that SECRET.TXT is another name of
+        bool limited;
+        int status;
+        std::string out, err;
+        const char* copied;
+    };
+    const Row rows[] = {
+        {"a candidate", "GENERAL.DF", false, 1, "",
+         "dateflip: GENERAL.DF passed over (in {dir}, for 09/20/1995: " + MORE_NAMES +
+             ")\ndateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, for 09/20/1995: no 09201995.DF or "
+             "0920DISP.DF; GENERAL.DF passed over)\n",
+         nullptr},
+        {"the target", "PRELOG.BBS", false, 1, "",
+         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: " + MORE_NAMES + ")\n", nullptr},
+        {"a candidate, in a user's own run", "GENERAL.DF", true, 0, DATEFLIP_HINT, "", "GENERAL.DF"},
+    };
+    for (const Row& r : rows) {
+        check_context(std::string("a hard link as ") + r.name);
+        int failures = failed_checks();
+        std::vector<BoardFile> files = {GENERAL, OLD_TARGET};
+        std::string dir = make_board(files);
+        CHECK_EQ(0, link((dir + "/" + r.linked).c_str(), (dir + "/" + SECRET).c_str()));
+        files.push_back({SECRET, r.linked == GENERAL.name ? GENERAL.data : OLD_TARGET.data});
+        give_old_stamps(dir);
+        std::vector<std::string> arguments = {"--date", DATE, "PRELOG.BBS"};
+        if (r.limited) arguments.insert(arguments.begin(), windows_path(windows_program(DATEFLIP)));
+        ProgramRun run = run_windows(r.limited ? "helpers/limited.exe" : DATEFLIP, arguments, dir);
+        CHECK_EQ(r.status, run.status);
+        CHECK_EQ(crlf(r.out), run.out);
+        CHECK_EQ(crlf(in_dir(r.err, dir)), run.err);
+        check_board(board_after_copy(files, r.copied, "PRELOG.BBS"), dir, !r.copied);
+        count_case(failed_checks() == failures);
+    }
+    check_context("");
+}
+
+// A device's name for a file in a folder, in the "\\?\" or "\\.\" form,
+// makes a file of that name, which is never what a sysop means: refused,
+// and nothing made. The device itself in that form is written.
+TEST(a_device_s_name_in_a_folder_in_the_long_form_is_refused) {
+    struct Row {
+        const char* prefix;
+        const char* device;
+    };
+    const Row rows[] = {{"\\\\?\\", "NUL"},      {"\\\\?\\", "nul.txt"},   {"\\\\?\\", "COM1"},
+                        {"\\\\?\\", "Lpt9.BBS"}, {"\\\\?\\", "AUX .BBS"}, {"\\\\?\\", "CONOUT$"},
+                        {"\\\\.\\", "NUL"},      {"\\\\.\\", "con.bbs"}};
+    for (const Row& r : rows) {
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        std::string target = r.prefix + windows_path(dir) + "\\" + r.device;
+        check_context(target);
+        int failures = failed_checks();
+        give_old_stamps(dir);
+        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, target}, dir);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(crlf("dateflip: WARNING! Could NOT open " + target + " (in " + windows_path(dir) +
+                      ": a device's name, which this form would make a file of)\n"),
+                 run.err);
+        check_board({GENERAL, OLD_TARGET}, dir, true);
+        count_case(failed_checks() == failures);
+    }
+    for (const char* device : {"\\\\.\\NUL", "\\\\?\\NUL"}) {
+        check_context(std::string("the device itself: ") + device);
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        give_old_stamps(dir);
+        ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, device}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(std::string(), run.err);
+        check_board({GENERAL, OLD_TARGET}, dir, true);
+    }
+    check_context("a name that only begins as a device's");
+    std::string dir = make_board({GENERAL});
+    ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "\\\\?\\" + windows_path(dir) + "\\NULL.BBS"}, dir);
+    CHECK_EQ(0, run.status);
+    check_board(board_after_copy({GENERAL}, "GENERAL.DF", "NULL.BBS"), dir, false);
     check_context("");
 }
 

@@ -32,13 +32,39 @@ static const size_t SESSIONS = 8;
 // longer scroll-back, which ROWSY's switches keep.
 static const int SCROLL_BACK_ROWS = 300;
 
+// What a session's console is like, and so how its rows are judged.
+enum class Console {
+    AS_A_PC,      // 80 x 25 or 80 x 50, as the row starts: judged as on a PC
+    SCROLL_BACK,  // the window at the bottom of a buffer of SCROLL_BACK_ROWS
+    LOW,          // 80 x 20, lower than a PC's screen: as without a console
+    LARGE,        // 120 x 30 over a scroll-back, old text beside the PC's screen
+};
+const int LOW_ROWS = 20, LARGE_ROWS = 30, LARGE_COLUMNS = 120;
+
 struct Session {
     std::string root;
     std::vector<const Scenario*> scenarios;
-    int buffer_rows = 0;  // the console's buffer before each run; 0: the window's rows
-    int window_rows = 0;  // a window lower than a PC's screen, to run in; 0: the row's own
+    Console console = Console::AS_A_PC;
+    // A session of its own, not of the table's rows: its batch file's lines
+    // between the PATH and the end, with %RES% for its results' folder, and
+    // its check.
+    std::string own_batch = "";
+    void (*own_check)(const std::string& results) = nullptr;
     pid_t pid = -1;
 };
+
+// scrprep's sizes for a session's console: buffer rows, window rows (0: the
+// row's own) and columns.
+static std::string console_sizes(Console console) {
+    switch (console) {
+    case Console::SCROLL_BACK: return " " + std::to_string(SCROLL_BACK_ROWS);
+    case Console::LOW: return " 0 " + std::to_string(LOW_ROWS);
+    case Console::LARGE:
+        return " " + std::to_string(SCROLL_BACK_ROWS) + " " + std::to_string(LARGE_ROWS) + " " +
+               std::to_string(LARGE_COLUMNS);
+    default: return "";
+    }
+}
 
 // DOS's date is set with SETDATE; a hosted DATEFLIP takes the row's day as
 // an option, given where the run goes on to a copy or a warning (a command
@@ -58,9 +84,18 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
     std::string res = wine_dir(wine, "console" + std::to_string(number) + "/RES");
     std::string bin = windows_program("dateflip.exe");
     windows_program("rowsy.exe");
-    for (const char* helper : {"scrprep.exe", "scrdump.exe", "lasterr.exe"}) windows_program(std::string("helpers/") + helper);
+    for (const char* helper : {"scrprep.exe", "scrdump.exe", "bufdump.exe", "lasterr.exe"})
+        windows_program(std::string("helpers/") + helper);
     bin = windows_path(bin.substr(0, bin.rfind('/')));
     std::string batch = "@echo off\r\nPATH " + bin + ";%PATH%\r\n", notes = windows_path(res + "/NOTES.TXT");
+    if (!session.own_batch.empty()) {
+        write_file(res + "/START.PRP", prep_file(Scenario{.name = "own", .command = ""}, ON_VGA));
+        write_file(res + "/START.KEY", "");
+        batch += "cd /d " + windows_path(session.root) + "\r\n" +
+                 replace_all(session.own_batch, "%RES%", windows_path(res)) + "exit\r\n";
+        write_file(session.root + "/RUN.BAT", batch);
+        return;
+    }
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string name = dir_name(i), dir = session.root + "/" + name, results = windows_path(res + "/" + name);
@@ -76,9 +111,7 @@ static void prepare(Session& session, const Wine& wine, size_t number) {
         auto helper = [&](const std::string& line) {
             return line + "\r\nif errorlevel 1 echo " + name + ": " + line + " failed>> " + notes + "\r\n";
         };
-        std::string sizes = session.buffer_rows ? " " + std::to_string(session.buffer_rows) : "";
-        if (session.window_rows) sizes = " 0 " + std::to_string(session.window_rows);
-        batch += helper("scrprep " + results + ".PRP " + results + ".KEY" + sizes);
+        batch += helper("scrprep " + results + ".PRP " + results + ".KEY" + console_sizes(session.console));
         batch += helper("scrdump " + results + ".PRE");
         for (int r = 0; r < s.runs; ++r) {
             // Standard error to a file, for a failure's message: a warning on the screen goes there too.
@@ -171,7 +204,7 @@ static void check_as_without_a_console(const Scenario& s, const Observed& o, con
 // window reaches up over older lines, and the text stays where it stood in
 // the buffer; where it then stands in the window is the console's matter,
 // which the rows without a scroll-back show as a PC's screen.)
-static void check_switch_with_scroll_back(const Scenario& s, const Observed& o, int buffer_rows) {
+static void check_switch_with_scroll_back(const Scenario& s, const Observed& o) {
     DumpHeader d = dump_header_of(o.dump);
     CHECK_EQ(0, o.status);
     CHECK_EQ(s.mode.rows, int(d.rows));
@@ -180,18 +213,27 @@ static void check_switch_with_scroll_back(const Scenario& s, const Observed& o, 
         CHECK_EQ(s.mode.cursor_first, int(d.cursor_first));
         CHECK_EQ(s.mode.cursor_last, int(d.cursor_last));
     }
-    CHECK_EQ(buffer_rows, int(d.buffer_rows));
+    CHECK_EQ(SCROLL_BACK_ROWS, int(d.buffer_rows));
     check_files(board_after_copy(s.files, s.copied, s.target), o.files);
 }
 
 static int check_results(const Session& session) {
+    if (session.own_check) {
+        int failures = failed_checks();
+        session.own_check(session.root + "/RES");
+        count_case(failed_checks() == failures);
+        return 1;
+    }
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = session.root + "/" + dir_name(i);
         Observed o = observed_in(session.root + "/RES/" + dir_name(i), dir);
         int failures = failed_checks();
         std::string err = read_file(session.root + "/RES/" + dir_name(i) + ".ERR");
-        const char* how = session.buffer_rows ? ", with a scroll-back" : session.window_rows ? ", in 80 x 20" : "";
+        const char* how = session.console == Console::SCROLL_BACK ? ", with a scroll-back"
+                          : session.console == Console::LOW   ? ", in 80 x 20"
+                          : session.console == Console::LARGE ? ", in 120 x 30 with old text"
+                                                              : "";
         check_context(std::string(s.name) + how);
         if (!dump_whole(o.dump)) {
             check_failed(__FILE__, __LINE__, "no screen dump; the helpers said: " +
@@ -200,14 +242,131 @@ static int check_results(const Session& session) {
             continue;
         }
         o.stamps_kept = s.stamps_kept && old_stamps_kept(dir);
-        if (session.window_rows) check_as_without_a_console(s, o, err);
-        else if (session.buffer_rows) check_switch_with_scroll_back(s, o, session.buffer_rows);
+        // In a larger console the PC's screen stands at its top left, the other cells blank, as on a PC.
+        if (session.console == Console::LOW) check_as_without_a_console(s, o, err);
+        else if (session.console == Console::SCROLL_BACK) check_switch_with_scroll_back(s, o);
         else check_scenario(s, ON_VGA, o, true, true);
         if (failed_checks() != failures) std::printf("    (%s%s, standard error: \"%s\")\n", s.name, how, err.c_str());
         count_case(failed_checks() == failures);
     }
     check_context("");
     return int(session.scenarios.size());
+}
+
+// ---- Sessions of their own: the console's whole buffer, through bufdump ----
+
+struct BufferDump {
+    int columns = 0, rows = 0, left = 0, top = 0, right = 0, bottom = 0, cursor_x = 0, cursor_y = 0;
+    std::vector<std::string> lines;  // every row of the buffer, its blanks at the end cut
+    int window_rows() const { return bottom - top + 1; }
+    int window_columns() const { return right - left + 1; }
+};
+
+static BufferDump buffer_dump(const std::string& path) {
+    BufferDump d;
+    std::string text = read_file(path);
+    if (std::sscanf(text.c_str(), "%d %d %d %d %d %d %d %d", &d.columns, &d.rows, &d.left, &d.top, &d.right, &d.bottom,
+                    &d.cursor_x, &d.cursor_y) != 8)
+        check_failed(__FILE__, __LINE__, "no buffer dump in " + path);
+    size_t at = text.find('\n');
+    while (at != std::string::npos && at + 1 < text.size()) {
+        size_t end = text.find('\n', at + 1);
+        d.lines.push_back(text.substr(at + 1, end - at - 1));
+        at = end;
+    }
+    if (int(d.lines.size()) != d.rows) check_failed(__FILE__, __LINE__, "a buffer dump cut short: " + path);
+    d.lines.resize(size_t(d.rows));
+    return d;
+}
+
+// The rows of a dump from `first` on that hold any text, as "row: text".
+static std::string text_from(const BufferDump& d, int first) {
+    std::string text;
+    for (int r = first; r < d.rows; ++r)
+        if (!d.lines[size_t(r)].empty()) text += std::to_string(r) + ": " + d.lines[size_t(r)] + "\n";
+    return text;
+}
+
+static bool same_rows_above(const BufferDump& a, const BufferDump& b, int end) {
+    for (int r = 0; r < end && r < a.rows && r < b.rows; ++r)
+        if (a.lines[size_t(r)] != b.lines[size_t(r)]) return false;
+    return a.rows == b.rows;
+}
+
+static std::string helper_line(const std::string& line) {
+    return line + "\r\nif errorlevel 1 echo " + line + " failed>> %RES%\\NOTES.TXT\r\n";
+}
+
+// ROWSY's way back in a console of 80 x 25 over a scroll-back of 300 rows,
+// 100 numbered lines written: 25 to 50 keeps every line; 50 to 25 clears
+// the screen as the PC's mode set does, so the 25-row window stands at the
+// old window's top, blank, the cursor at its top left, and below it no old
+// line is left for later output to write over; above, the scroll-back stays.
+static Session way_back_session() {
+    Session s;
+    s.own_batch = helper_line("scrprep %RES%\\START.PRP %RES%\\START.KEY " + std::to_string(SCROLL_BACK_ROWS)) +
+                  "for /l %%i in (1,1,100) do echo line %%i\r\n" + helper_line("bufdump %RES%\\BEFORE.TXT") +
+                  "rowsy 2>> %RES%\\ERR.TXT\r\n" + helper_line("bufdump %RES%\\TALL.TXT") +
+                  "rowsy 2>> %RES%\\ERR.TXT\r\n" + helper_line("bufdump %RES%\\BACK.TXT") +
+                  "echo new 1\r\necho new 2\r\n" + helper_line("bufdump %RES%\\AFTER.TXT");
+    s.own_check = [](const std::string& res) {
+        check_context("ROWSY 25 to 50 and back over a scroll-back; the helpers said: " + read_file(res + "/NOTES.TXT"));
+        BufferDump before = buffer_dump(res + "/BEFORE.TXT"), tall = buffer_dump(res + "/TALL.TXT"),
+                   back = buffer_dump(res + "/BACK.TXT"), after = buffer_dump(res + "/AFTER.TXT");
+        CHECK_EQ(std::string(), read_file(res + "/ERR.TXT"));
+        CHECK_EQ(25, before.window_rows());
+        CHECK_EQ(SCROLL_BACK_ROWS - 1, before.bottom);
+        CHECK_EQ(std::string("line 100"), before.lines[size_t(before.cursor_y - 1)]);
+        // 25 to 50: the window grows up over older lines, and every line stays.
+        CHECK_EQ(50, tall.window_rows());
+        CHECK_EQ(SCROLL_BACK_ROWS - 1, tall.bottom);
+        CHECK(same_rows_above(before, tall, before.rows));
+        // 50 to 25: the window at the old one's top, the cursor at its top
+        // left, the old window and all below it blank, the rows above as they were.
+        int top = tall.top;
+        CHECK_EQ(25, back.window_rows());
+        CHECK_EQ(top, back.top);
+        CHECK_EQ(80, back.window_columns());
+        CHECK_EQ(0, back.cursor_x);
+        CHECK_EQ(top, back.cursor_y);
+        CHECK_EQ(SCROLL_BACK_ROWS, back.rows);
+        CHECK(same_rows_above(before, back, top));
+        CHECK_EQ(std::string(), text_from(back, top));
+        // Later output: its own rows from the window's top, no old line beside or below them.
+        CHECK(same_rows_above(before, after, top));
+        CHECK_EQ(std::to_string(top) + ": new 1\n" + std::to_string(top + 1) + ": new 2\n", text_from(after, top));
+        check_context("");
+    };
+    return s;
+}
+
+// ROWSY in a console of 120 x 30 over a buffer of 120 x 300: the rows
+// change, the window's width and the buffer's do not, either way.
+static Session wide_buffer_session() {
+    Session s;
+    s.own_batch = helper_line("scrprep %RES%\\START.PRP %RES%\\START.KEY " + console_sizes(Console::LARGE).substr(1)) +
+                  helper_line("bufdump %RES%\\BEFORE.TXT") + "rowsy 2>> %RES%\\ERR.TXT\r\n" +
+                  helper_line("bufdump %RES%\\TALL.TXT") + "rowsy 2>> %RES%\\ERR.TXT\r\n" +
+                  helper_line("bufdump %RES%\\BACK.TXT");
+    s.own_check = [](const std::string& res) {
+        check_context("ROWSY in 120 x 30 and back; the helpers said: " + read_file(res + "/NOTES.TXT"));
+        BufferDump before = buffer_dump(res + "/BEFORE.TXT"), tall = buffer_dump(res + "/TALL.TXT"),
+                   back = buffer_dump(res + "/BACK.TXT");
+        CHECK_EQ(std::string(), read_file(res + "/ERR.TXT"));
+        CHECK_EQ(LARGE_ROWS, before.window_rows());
+        CHECK_EQ(LARGE_COLUMNS, before.window_columns());
+        for (const BufferDump* d : {&tall, &back}) {
+            CHECK_EQ(LARGE_COLUMNS, d->columns);
+            CHECK_EQ(SCROLL_BACK_ROWS, d->rows);
+            CHECK_EQ(LARGE_COLUMNS, d->window_columns());
+        }
+        CHECK_EQ(50, tall.window_rows());
+        CHECK_EQ(25, back.window_rows());
+        // The old text beside the screen goes with the rest on the way back.
+        CHECK_EQ(std::string(), text_from(back, back.top));
+        check_context("");
+    };
+    return s;
 }
 
 TEST(scenarios_in_a_windows_console) {
@@ -223,13 +382,13 @@ TEST(scenarios_in_a_windows_console) {
     for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA)) sessions[dealt++ % SESSIONS].scenarios.push_back(s);
     // ROWSY's switches once more in a console with a scroll-back.
     Session scrolled;
-    scrolled.buffer_rows = SCROLL_BACK_ROWS;
+    scrolled.console = Console::SCROLL_BACK;
     for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA, "ROWSY"))
         if (s->outcome == Outcome::TOGGLED) scrolled.scenarios.push_back(s);
     sessions.push_back(scrolled);
     // DATEFLIP's first rows of each outcome once more in a window of 80 x 20.
     Session low;
-    low.window_rows = 20;
+    low.console = Console::LOW;
     for (Outcome outcome : {Outcome::COMPLETED, Outcome::WARNED, Outcome::HELP_PAGES}) {
         int taken = 0;
         for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA, "DATEFLIP"))
@@ -237,6 +396,19 @@ TEST(scenarios_in_a_windows_console) {
                 low.scenarios.push_back(s);
     }
     sessions.push_back(low);
+    // Each screen that begins with a clear once more in a console of 120 x
+    // 30 over a scroll-back, old text in every cell beside the PC's 80 x 25:
+    // none of it stands after the run.
+    Session large;
+    large.console = Console::LARGE;
+    for (Outcome outcome : {Outcome::COMPLETED, Outcome::WARNED, Outcome::HELP_PAGES, Outcome::ROWSY_HELP}) {
+        int taken = 0;
+        for (const Scenario* s : scenario_runs(Runner::WINDOWS, ON_VGA))
+            if (s->outcome == outcome && s->start == Start::STANDARD && !s->stamps_kept && taken++ < 2)
+                large.scenarios.push_back(s);
+    }
+    sessions.push_back(large);
+    for (Session own : {way_back_session(), wide_buffer_session()}) sessions.push_back(own);
     for (size_t n = 0; n < sessions.size(); ++n) prepare(sessions[n], wine, n);
     for (Session& session : sessions) start(session, wine);
     std::vector<SessionWatch> watch;

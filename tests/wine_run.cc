@@ -28,17 +28,18 @@ std::vector<std::string> wine_environment(const Wine& wine) {
     return settings;
 }
 
-Wine make_wine(const std::string& name, const std::string& display) {
+Wine make_wine(const std::string& name, const std::string& display, bool as_root) {
     Wine wine;
     wine.display = display;
+    wine.as_root = as_root;
     wine.root = scratch_dir();
     wine.home = wine_dir(wine, "home");
     wine.prefix = wine.root + "/prefix";
     // Wine makes a prefix only in a folder of its user's, and takes it only from its owner.
     for (const std::string& dir : {wine.root, wine.home})
-        if (chown(dir.c_str(), wine_user(), wine_user()) != 0) std::perror(dir.c_str());
+        if (!as_root && chown(dir.c_str(), wine_user(), wine_user()) != 0) std::perror(dir.c_str());
     RunOptions options;
-    options.unprivileged = true;
+    options.unprivileged = !as_root;
     options.never_waits = false;
     options.environment = wine_environment(wine);
     options.time_limit_ms = 120000;
@@ -58,15 +59,18 @@ Wine make_wine(const std::string& name, const std::string& display) {
         if (run_detached("/usr/bin/wineserver", {"--persistent"}, wine.home, options).status == 0) break;
         usleep(100000);
     }
-    static Wine last;
-    last = wine;
-    std::atexit([] { stop_wine(last); });
+    static std::vector<Wine> made;
+    made.push_back(wine);
+    if (made.size() == 1)
+        std::atexit([] {
+            for (const Wine& w : made) stop_wine(w);
+        });
     return wine;
 }
 
 void stop_wine(const Wine& wine) {
     RunOptions options;
-    options.unprivileged = true;
+    options.unprivileged = !wine.as_root;
     options.never_waits = false;
     options.environment = wine_environment(wine);
     run_detached("/usr/bin/wineserver", {"--kill"}, wine.home, options);

@@ -13,13 +13,15 @@ struct Wine {
     std::string prefix;  // WINEPREFIX, made fresh
     std::string home;    // HOME for wine
     std::string display;  // the X display of its console windows, if any
+    bool as_root = false;  // the prefix is root's and its programs run as root (as CI runs them)
 };
 
 // A fresh prefix in a scratch folder of its own; `name` says whose. With a
 // display, its console windows show there: wine's desktop process, which
 // the prefix's first run starts, keeps the display it started with.
-// Prints why and exits when wine cannot make one.
-Wine make_wine(const std::string& name, const std::string& display = "");
+// Prints why and exits when wine cannot make one. `as_root`: root's own
+// prefix, whose programs run as root (only when we are root).
+Wine make_wine(const std::string& name, const std::string& display = "", bool as_root = false);
 // The environment of every wine run: the prefix, HOME, no debug channels, a
 // UTF-8 locale (wine reads the command line and names through it).
 std::vector<std::string> wine_environment(const Wine& wine);

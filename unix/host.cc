@@ -17,8 +17,9 @@ const char* host_program_name(const char* started_as) {
 
 const char* const HOST_DISPLAY_WORD = "terminal";
 
-// "/?" is a name on Unix.
+// "/?" is a name on Unix, and so is "/h".
 const char* const HOST_HELP_SWITCH = nullptr;
+bool host_switch(const char*) { return false; }
 
 const char* host_current_directory() {
     static char dir[PATH_MAX];

@@ -54,6 +54,16 @@ const char* const HOST_DISPLAY_WORD = "console";
 // As Windows users ask a program for its help.
 const char* const HOST_HELP_SWITCH = "/?";
 
+// A switch as cmd's own commands take one ("copy x /h" is an invalid
+// switch): "/" and a word with no other "/", "\" or ".", which would
+// otherwise name a file at the drive's root; "/BBS/PRELOG.BBS" stays a name.
+bool host_switch(const char* word) {
+    if (word[0] != '/') return false;
+    for (const char* p = word + 1; *p; ++p)
+        if (*p == '/' || *p == '\\' || *p == '.') return false;
+    return true;
+}
+
 const char* host_current_directory() {
     static wchar_t wide[32768];
     static char dir[3 * 32768];
@@ -62,8 +72,18 @@ const char* host_current_directory() {
     return utf8_of(wide, int(length), dir, sizeof dir) >= 0 ? dir : nullptr;
 }
 
-// The system's message for the error, without its ".\r\n" and blanks.
+// The system's message for the error, without its ".\r\n" and blanks; or
+// the back end's own reason.
 const char* host_error_text(int error) {
+    switch (DWORD(error)) {
+    case ERROR_OWN_REPARSE_POINT:
+        return "a link (a reparse point), which a run as an administrator or SYSTEM does not follow, as another "
+               "account may have made it";
+    case ERROR_OWN_MORE_NAMES:
+        return "a file of more than one name (a hard link), which a run as an administrator or SYSTEM does not "
+               "take, as another account may have made it";
+    case ERROR_OWN_DEVICE_NAME: return "a device's name, which this form would make a file of";
+    }
     static char text[512];
     wchar_t wide[256];
     DWORD flags = FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS;

@@ -3,8 +3,10 @@
 // flush writes them with WriteConsoleOutputW, the PC's glyphs as their
 // Unicode characters and the attribute byte as the console's own (the same
 // 16 colours in the same bits). Coordinates are the window's: its top row
-// is the screen's row 0. At the start the window's cells and cursor are
-// read into the screen, so that what was there stays.
+// is the screen's row 0, and a window larger than the screen (120 x 30)
+// shows it at its top left, its other cells blanked whenever the screen is.
+// At the start the window's cells and cursor are read into the screen, so
+// that what was there stays.
 #include "../hosted/mirror.h"
 #include "../pcsim/pcsim.h"
 #include "../platform/pc_text.h"
@@ -16,6 +18,11 @@ static bool console, drawn;
 static int window_top, window_left, window_rows = STANDARD_ROWS, window_columns = LARGEST_COLUMNS;
 
 static RefusedSwitch refused;
+// The attribute the window's cells beside the screen are blanked in at the
+// next flush; -1: none to blank.
+static int outside_blank = -1;
+// The attribute a BIOS mode set clears the screen in.
+static const WORD BIOS_CLEAR_ATTRIBUTE = 0x07;
 static const char* refusal_reason;
 
 // Smaller than this, the screens would be cut: the run goes on as without a console.
@@ -124,26 +131,26 @@ void screen_start() {
 
 static void refuse(int asked, int before, int got) { refused = RefusedSwitch{asked, before, got}; }
 
-// The window made 80 x `rows`: the buffer grown first where it is lower
-// (a window never exceeds its buffer), its height, the scroll-back, kept
-// where it is at least the window's; the window shrunk or grown in place,
-// moved up only as far as the buffer's end needs. The rows it then has.
+// The window made `rows` high, its width and the buffer's kept (at least
+// the screen's 80 columns): the buffer grown first where it is lower or
+// narrower (a window never exceeds its buffer), its height, the
+// scroll-back, kept where it is at least the window's; the window shrunk
+// or grown in place, moved up only as far as the buffer's end needs. The
+// rows it then has.
 static int request_rows(int rows) {
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(out, &info)) return window_rows;
+    int width = info.srWindow.Right - info.srWindow.Left + 1;
+    if (width < LARGEST_COLUMNS) width = LARGEST_COLUMNS;
     COORD buffer = info.dwSize;
-    if (buffer.X < LARGEST_COLUMNS) buffer.X = LARGEST_COLUMNS;
+    if (buffer.X < width) buffer.X = SHORT(width);
     if (buffer.Y < rows) buffer.Y = SHORT(rows);
     if ((buffer.X != info.dwSize.X || buffer.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(out, buffer))
         refusal_reason = "the console keeps its buffer's size";
     GetConsoleScreenBufferInfo(out, &info);
-    int top = info.srWindow.Top;
-    if (top + rows > info.dwSize.Y) top = info.dwSize.Y - rows;
-    if (top < 0) top = 0;
-    int left = info.srWindow.Left;
-    if (left + LARGEST_COLUMNS > info.dwSize.X) left = info.dwSize.X - LARGEST_COLUMNS;
-    if (left < 0) left = 0;
-    SMALL_RECT window = {SHORT(left), SHORT(top), SHORT(left + LARGEST_COLUMNS - 1), SHORT(top + rows - 1)};
+    int top = clamp(info.srWindow.Top, 0, info.dwSize.Y - rows > 0 ? info.dwSize.Y - rows : 0);
+    int left = clamp(info.srWindow.Left, 0, info.dwSize.X - width > 0 ? info.dwSize.X - width : 0);
+    SMALL_RECT window = {SHORT(left), SHORT(top), SHORT(left + width - 1), SHORT(top + rows - 1)};
     if (!SetConsoleWindowInfo(out, TRUE, &window)) {
         COORD largest = GetLargestConsoleWindowSize(out);
         refusal_reason = largest.Y && largest.Y < rows ? "the display has no room for that many rows"
@@ -170,14 +177,35 @@ void video_load_8x8_font() {
     if (drawn) read_back();  // the rows the window has now, as it shows them
 }
 
+// Blanks `count` cells of the buffer from `at` on, along its rows.
+static void blank_cells(COORD at, DWORD count, WORD attribute) {
+    DWORD written;
+    FillConsoleOutputCharacterW(out, L' ', count, at, &written);
+    FillConsoleOutputAttribute(out, attribute, count, at, &written);
+}
+
+// The PC's mode set on the way back from the tall mode clears the screen:
+// so every row of the old window, and any below it in the buffer, is
+// blank before the 25-row window stands at the old window's top. The
+// scroll-back above it stays.
+static void clear_from(int top) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    if (!GetConsoleScreenBufferInfo(out, &info) || top >= info.dwSize.Y) return;
+    blank_cells(COORD{0, SHORT(top)}, DWORD(info.dwSize.X) * DWORD(info.dwSize.Y - top), BIOS_CLEAR_ATTRIBUTE);
+    mirror_forget_shown();
+}
+
 void video_set_mode(uint8_t mode) {
     if (sim_rows(sim) >= LARGEST_ROWS) {
-        int before = window_rows;
+        int before = window_rows, old_top = window_top;
         int rows = console ? request_rows(STANDARD_ROWS) : 0;
         if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, before, rows);
+        if (drawn) clear_from(old_top);
     }
-    // A mode set clears the screen and puts the cursor home: every cell is sent.
+    // A mode set clears the screen and puts the cursor home: every cell is
+    // sent, and the window's cells beside the screen are blanked.
     sim_set_mode(sim, mode);
+    outside_blank = BIOS_CLEAR_ATTRIBUTE;
 }
 
 RefusedSwitch screen_refused_switch() { return refused; }
@@ -206,8 +234,23 @@ static void send_cursor_shape() {
     if (SetConsoleCursorInfo(out, &shape)) cursor_changed = true;
 }
 
+// The window's cells beside the screen: right of its 80 columns and below
+// its rows, where a console is larger than the PC's screen.
+static void blank_outside(WORD attribute) {
+    int rows = sim_rows(sim) < window_rows ? sim_rows(sim) : window_rows;
+    for (int r = 0; r < window_rows; ++r) {
+        int from = r < rows ? sim->columns : 0;
+        if (from < window_columns)
+            blank_cells(COORD{SHORT(window_left + from), SHORT(window_top + r)}, DWORD(window_columns - from), attribute);
+    }
+}
+
 void screen_flush() {
     if (!drawn) return;
+    uint8_t blanked;
+    if (mirror_screen_blanked(&blanked)) outside_blank = blanked;
+    if (outside_blank >= 0) blank_outside(console_attribute(uint16_t(outside_blank << 8)));
+    outside_blank = -1;
     bool drew = false;
     mirror_flush_start(window_rows, window_columns);
     for (MirrorRun run; mirror_next_run(&run); drew = true) {

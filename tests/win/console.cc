@@ -7,7 +7,7 @@ HANDLE console_output() {
                        OPEN_EXISTING, 0, nullptr);
 }
 
-bool set_window_rows(HANDLE output, int rows, int buffer_rows) {
+bool set_window_rows(HANDLE output, int rows, int buffer_rows, int columns) {
     if (buffer_rows < rows) buffer_rows = rows;
     SHORT top = SHORT(buffer_rows - rows);
     CONSOLE_SCREEN_BUFFER_INFO info;
@@ -15,14 +15,14 @@ bool set_window_rows(HANDLE output, int rows, int buffer_rows) {
     // The window never lies outside the buffer: shrink the window to what
     // both sizes allow, then size the buffer, then the window to it.
     SHORT width = info.srWindow.Right - info.srWindow.Left + 1, height = info.srWindow.Bottom - info.srWindow.Top + 1;
-    SMALL_RECT small = {0, 0, SHORT((width < 80 ? width : 80) - 1), SHORT((height < rows ? height : rows) - 1)};
+    SMALL_RECT small = {0, 0, SHORT((width < columns ? width : columns) - 1), SHORT((height < rows ? height : rows) - 1)};
     SetConsoleWindowInfo(output, TRUE, &small);
-    SetConsoleScreenBufferSize(output, COORD{80, SHORT(buffer_rows)});
-    SMALL_RECT whole = {0, top, 79, SHORT(buffer_rows - 1)};
+    SetConsoleScreenBufferSize(output, COORD{SHORT(columns), SHORT(buffer_rows)});
+    SMALL_RECT whole = {0, top, SHORT(columns - 1), SHORT(buffer_rows - 1)};
     SetConsoleWindowInfo(output, TRUE, &whole);
     if (!GetConsoleScreenBufferInfo(output, &info)) return false;
-    return info.dwSize.X == 80 && info.dwSize.Y == buffer_rows && info.srWindow.Top == top &&
-           info.srWindow.Left == 0 && info.srWindow.Bottom == buffer_rows - 1 && info.srWindow.Right == 79;
+    return info.dwSize.X == columns && info.dwSize.Y == buffer_rows && info.srWindow.Top == top &&
+           info.srWindow.Left == 0 && info.srWindow.Bottom == buffer_rows - 1 && info.srWindow.Right == columns - 1;
 }
 
 wchar_t glyph_of(uint8_t byte) {

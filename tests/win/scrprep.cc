@@ -1,10 +1,13 @@
-// scrprep FILE.PRP FILE.KEY [BUFFER_ROWS [WINDOW_ROWS]]: sets the console up
-// for a scenario as SCRPREP sets a PC's screen up (tests/dos_files.h): the
-// window 80 x 25, or 80 x 50 for a tall start (the 8 x 8 font), or WINDOW_ROWS
-// high, at the bottom of a buffer of BUFFER_ROWS (as a console with
+// scrprep FILE.PRP FILE.KEY [BUFFER_ROWS [WINDOW_ROWS [COLUMNS]]]: sets the
+// console up for a scenario as SCRPREP sets a PC's screen up
+// (tests/dos_files.h): the window 80 x 25, or 80 x 50 for a tall start (the
+// 8 x 8 font), or WINDOW_ROWS high (0: as the start has it), COLUMNS wide,
+// at the bottom of a buffer as wide of BUFFER_ROWS (as a console with
 // scroll-back has it; 0 or none: the window's rows), the rows of the file in
-// their attributes, the cursor, and then the scenario's keys waiting in the
-// console's input, as if typed ahead.
+// their attributes at its top left, the cursor, and then the scenario's keys
+// waiting in the console's input, as if typed ahead. A window larger than
+// the file's 80 x rows shows old text beside them, as earlier output left
+// it: lines 8 characters short of its width.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -85,19 +88,38 @@ static std::vector<INPUT_RECORD> key_events(const std::string& keys) {
 
 int main(int argc, char** argv) {
     std::string prep_data, keys;
-    if (argc < 3 || argc > 5 || !read_all(argv[1], &prep_data) || !read_all(argv[2], &keys) ||
+    if (argc < 3 || argc > 6 || !read_all(argv[1], &prep_data) || !read_all(argv[2], &keys) ||
         prep_data.size() < sizeof(PrepHeader))
         return 2;
     PrepHeader prep;
     std::memcpy(&prep, prep_data.data(), sizeof prep);
-    int rows = argc == 5 ? std::atoi(argv[4]) : prep.font == 1 ? LARGEST_ROWS : STANDARD_ROWS;
-    if (prep.rows < rows || prep_data.size() < sizeof prep + size_t(prep.rows) * LARGEST_COLUMNS * 2) return 2;
+    int window_rows = argc >= 5 ? std::atoi(argv[4]) : 0;
+    int columns = argc == 6 ? std::atoi(argv[5]) : LARGEST_COLUMNS;
+    if (window_rows == 0) window_rows = prep.font == 1 ? LARGEST_ROWS : STANDARD_ROWS;
+    // The screen's rows from the file: the PC's 25 or 50, as many as the window has of them.
+    int screen_rows = prep.font == 1 ? LARGEST_ROWS : STANDARD_ROWS;
+    int rows = window_rows < screen_rows ? window_rows : screen_rows;
+    if (prep.rows < rows || columns < LARGEST_COLUMNS ||
+        prep_data.size() < sizeof prep + size_t(prep.rows) * LARGEST_COLUMNS * 2)
+        return 2;
     HANDLE output = console_output();
-    int buffer_rows = argc >= 4 ? std::atoi(argv[3]) : rows;
-    if (output == INVALID_HANDLE_VALUE || !set_window_rows(output, rows, buffer_rows)) return 2;
+    int buffer_rows = argc >= 4 ? std::atoi(argv[3]) : window_rows;
+    if (output == INVALID_HANDLE_VALUE || !set_window_rows(output, window_rows, buffer_rows, columns)) return 2;
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!GetConsoleScreenBufferInfo(output, &info)) return 2;
     SHORT top = info.srWindow.Top;
+    if (window_rows > rows || columns > LARGEST_COLUMNS) {
+        std::vector<CHAR_INFO> old(size_t(window_rows) * columns);
+        for (int r = 0; r < window_rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                CHAR_INFO& cell = old[size_t(r) * columns + c];
+                cell.Char.UnicodeChar = c < columns - 8 ? wchar_t("old text "[c % 9]) : L' ';
+                cell.Attributes = 0x07;
+            }
+        SMALL_RECT all = {0, top, SHORT(columns - 1), SHORT(top + window_rows - 1)};
+        if (!WriteConsoleOutputW(output, old.data(), COORD{SHORT(columns), SHORT(window_rows)}, COORD{0, 0}, &all))
+            return 2;
+    }
 
     std::vector<CHAR_INFO> cells(size_t(rows) * LARGEST_COLUMNS);
     const uint8_t* bytes = reinterpret_cast<const uint8_t*>(prep_data.data()) + sizeof prep;
