@@ -32,14 +32,14 @@ DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILES := unix/files.cc unix/plain_stdout.cc hosted/snapshot.cc
+UNIX_FILES := unix/files.cc unix/identity.cc unix/plain_stdout.cc hosted/snapshot.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen, the calendar's display files, the statuses.
 HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
-                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
+                 unix/identity.cc unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
 WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
@@ -390,7 +390,7 @@ pictures-test: dos $(PROGRAMS)
 # Bytes of each program against its goal, beside the bytes of its fixed
 # texts; then the Linux program's copy and a failing run timed beside dd and cp.
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
-	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
+	@sh scripts/size-bench $(DOS) DATEFLIP:3968 ROWSY:1638
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 

@@ -90,6 +90,13 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
          "dateflip: WARNING! Could NOT open CON (in {dir}: Invalid handle)\n"},
         {"a dry run", DATEFLIP, {"-n", "--date", DATE, "PRELOG.BBS"}, {DATED, GENERAL, OLD_TARGET}, 0,
          "would copy 09201995.DF to PRELOG.BBS\n", ""},
+        // A display file is only read: refused before anything is opened, a dry run too.
+        {"the general screen on a holiday", DATEFLIP, {"--date", "2026-12-25", "GENERAL.DF"},
+         {{"1225DISP.DF", "merry"}, GENERAL, OLD_TARGET}, 1, "",
+         "dateflip: WARNING! Could NOT open GENERAL.DF (in {dir}: a display file, which DATEFLIP only reads)\n"},
+        {"another day's screen in a dry run", DATEFLIP, {"-n", "--date", DATE, "0101disp.df"},
+         {{"0101DISP.DF", "happy new year"}, GENERAL}, 1, "",
+         "dateflip: WARNING! Could NOT open 0101disp.df (in {dir}: a display file, which DATEFLIP only reads)\n"},
         // Not done: status 1, the log line with the Windows directory and the system's reason.
         {"a read-only target", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {GENERAL, read_only(OLD_TARGET)}, 1, "",
          "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Access denied)\n"},
@@ -145,7 +152,7 @@ static std::string short_name(const std::string& path) {
     return run.out.substr(0, run.out.find_first_of("\r\n"));
 }
 
-TEST(the_source_under_another_name_is_left_whole) {
+TEST(a_display_file_under_another_name_is_refused_and_left_whole) {
     // The board in a folder whose name is no 8.3 name, so that it has a short one.
     std::string dir = scratch_dir() + "/Display Files";
     mkdir(dir.c_str(), 0777);
@@ -160,6 +167,7 @@ TEST(the_source_under_another_name_is_left_whole) {
         const char* how;
         std::string name;
     };
+    // Today's source, and another day's screen of the folder.
     const Name names[] = {
         {"in lower case", "general.df"},
         {"as a full path", windows_path(dir) + "\\GENERAL.DF"},
@@ -168,18 +176,25 @@ TEST(the_source_under_another_name_is_left_whole) {
         {"on another drive", "Y:\\GENERAL.DF"},
         {"on another drive in lower case", "y:\\general.df"},
         {"with forward slashes", "./GENERAL.DF"},
+        {"another day's in lower case", "0101disp.df"},
+        {"another day's as a \\\\?\\ path", "\\\\?\\" + windows_path(dir) + "\\0101DISP.DF"},
+        {"another day's on another drive", "Y:0101DISP.DF"},
     };
+    const BoardFile NEW_YEAR{"0101DISP.DF", "happy new year"};
     for (const Name& n : names) {
-        check_context(std::string("GENERAL.DF ") + n.how + ": " + n.name);
+        check_context(std::string("a display file ") + n.how + ": " + n.name);
         int failures = failed_checks();
         for (const BoardFile& f : board_files(dir)) unlink((dir + "/" + f.name).c_str());
-        write_board(dir, {GENERAL, read_only(DATED)});
+        write_board(dir, {GENERAL, read_only(DATED), NEW_YEAR});
         give_old_stamps(dir);
-        ProgramRun run = run_windows(DATEFLIP, {"--date", "1995-01-01", n.name}, dir);
-        CHECK_EQ(0, run.status);
-        CHECK_EQ(HINT, run.out);
-        CHECK_EQ(std::string(), run.err);
-        check_board({read_only(DATED), GENERAL}, dir, true);
+        ProgramRun run = run_windows(DATEFLIP, {"--date", "1995-01-02", n.name}, dir);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(std::string(), run.out);
+        // (The folder as the log names it is wine's: Y:\\, by the drive that names it too.)
+        const std::string reason = ": a display file, which DATEFLIP only reads)\r\n";
+        CHECK_EQ(0u, run.err.find("dateflip: WARNING! Could NOT open " + n.name + " (in "));
+        CHECK(run.err.size() > reason.size() && run.err.substr(run.err.size() - reason.size()) == reason);
+        check_board({NEW_YEAR, read_only(DATED), GENERAL}, dir, true);
         count_case(failed_checks() == failures);
     }
     check_context("");
