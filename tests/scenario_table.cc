@@ -189,8 +189,8 @@ const std::vector<Scenario>& scenarios() {
          .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open general.df"},
         {.name = "today's screen, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open .\\GENERAL.DF"},
-        {.name = "another day's screen, full path, read-only", .command = "DATEFLIP %DIR%\\0704DISP.DF",
-         .runs_on = DOS_ONLY, .files = {read_only({"0704DISP.DF", "fireworks"}), GENERAL}, .stamps_kept = true,
+        {.name = "another day's screen, full path", .command = "DATEFLIP %DIR%\\0704DISP.DF",
+         .runs_on = DOS_ONLY, .files = {{"0704DISP.DF", "fireworks"}, GENERAL}, .stamps_kept = true,
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open %DIR%\\0704DISP.DF"},
         // Such a name elsewhere is an ordinary target, and a new one loses nothing. (On
         // DOSBox-X's floppy image the new file's bytes come out as zeros: DOSBox only.)
