@@ -351,9 +351,11 @@ SAMPLE_GENERAL := GENERAL.SMP
 SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 
 # The packs a sysop downloads, for DOS and for Windows: 8.3 names, CR LF
-# line ends in the texts. Only the programs and texts are at a pack's root,
-# so nothing there can replace one of a board's files; the sample board is
-# in SAMPLES.
+# line ends in the texts. Only the programs and texts are at a pack's root;
+# the sample board is in SAMPLES, each file as NAME.SMP (1225DISP.SMP,
+# PRELOG.SMP, GENERAL.SMP), so that no unzip, however flat (PKUNZIP without
+# -d, unzip -j), can put a sample over a board's screen: a sysop copies one
+# under its own name. check-pack refuses a pack that holds a screen's name.
 DIST := build/dist
 dist: deps $(DIST)/TARNUTIL.ZIP $(DIST)/TARNWIN.ZIP
 # make_pack FOLDER, PROGRAMS, TEXTS: the pack's folder made anew and checked,
@@ -362,8 +364,7 @@ define make_pack
 	$(say) ZIP $@
 	@rm -rf $(1) $@ && mkdir -p $(1)/SAMPLES
 	$(Q)for p in $(2); do cp $$p $(1)/$$(basename $$p | tr a-z A-Z); done
-	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/SAMPLES/
-	$(Q)cp examples/board/GENERAL.DF $(1)/SAMPLES/$(SAMPLE_GENERAL)
+	$(Q)for f in examples/board/*; do n=$${f##*/}; cp $$f $(1)/SAMPLES/$${n%.*}.SMP; done
 	$(Q)for t in $(3); do sed 's/$$/\r/' $$t > $(1)/$$(basename $$t); done
 	$(Q)sh dist/check-pack $(1)
 	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *.EXE README.TXT FILE_ID.DIZ SAMPLES
