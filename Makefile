@@ -395,7 +395,10 @@ bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
-# The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
+# The Linux programs, their manual pages and the sample board; DESTDIR for
+# packaging, EXAMPLESDIR where a package keeps examples
+# (/usr/share/doc/dateflip/examples). The manual pages name the folders
+# they are installed with, which the pages in man/ give as those under /usr/local.
 PREFIX ?= /usr/local
 BINDIR = $(PREFIX)/bin
 MAN1DIR = $(PREFIX)/share/man/man1
@@ -404,14 +407,17 @@ install: $(PROGRAMS)
 	$(say) INSTALL $(DESTDIR)$(PREFIX)
 	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)
 	$(Q)install -m 755 $(PROGRAMS) $(DESTDIR)$(BINDIR)/
-	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
+	$(Q)for page in dateflip rowsy; do \
+	    sed -e 's|/usr/local/share/dateflip/examples|$(EXAMPLESDIR)|g' -e 's|/usr/local/bin/|$(BINDIR)/|g' \
+	        man/$$page.1 > $(DESTDIR)$(MAN1DIR)/$$page.1 && chmod 644 $(DESTDIR)$(MAN1DIR)/$$page.1 || exit 1; \
+	done
 	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
 	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
 uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
 	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL))
-	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
+	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(dir $(DESTDIR)$(EXAMPLESDIR)) 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
 	@echo "== install-test" && MAKEFLAGS= sh scripts/install-test make
