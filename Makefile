@@ -307,7 +307,8 @@ all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST
      $(WINDOWS_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
+.PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo-deps \
+        demo demo-run dist bench clean \
         install uninstall install-test pictures-test pack-test demo-test install-deps-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
@@ -319,8 +320,11 @@ dosbox-test: $(HOST)/dosbox_suite dos
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
 
+# What every build and test needs; demo-deps only what make demo needs.
 deps:
-	@sh scripts/install-deps
+	@sh scripts/install-deps test
+demo-deps:
+	@sh scripts/install-deps demo
 # The set-up as on a fresh machine, with apt-get stood in for.
 install-deps-test:
 	@echo "== install-deps-test" && sh scripts/install-deps-test
@@ -337,7 +341,9 @@ test: deps
 windows-test-if-installed: $(if $(HAVE_WINE),windows-test)
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
-demo: deps dos $(HOST)/show_screen
+demo: demo-deps
+	@$(MAKE) --no-print-directory demo-run
+demo-run: dos $(HOST)/show_screen
 	@sh scripts/demo
 # The demo without a display, into a file, as a newcomer's first command runs it.
 demo-test: dos $(HOST)/show_screen
