@@ -309,12 +309,12 @@ all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST
 # ---- Running ----
 .PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo-deps \
         demo demo-run dist bench clean \
-        install uninstall install-test pictures-test pack-test demo-test install-deps-test \
+        install uninstall install-test pictures-test pack-test demo-test install-deps-test totals-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
-           install-deps-test
+           install-deps-test totals-test
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
@@ -328,13 +328,19 @@ demo-deps:
 # The set-up as on a fresh machine, with apt-get stood in for.
 install-deps-test:
 	@echo "== install-deps-test" && sh scripts/install-deps-test
+# make test's line of totals.
+totals-test:
+	@echo "== totals-test" && sh scripts/totals-test
 
 # Everything the tests need is installed first, so that this runs on a fresh
-# machine; then every test, side by side, each one's output kept together.
+# machine; then every test, side by side, each one's output kept together,
+# and at the end one line of totals over every runner (scripts/test-totals).
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test
-	@$(MAKE) --no-print-directory -j$(NPROC) -O windows-test-if-installed
+	@{ $(MAKE) --no-print-directory -j$(NPROC) -O -k unit-test dosbox-test dosbox-x-test console-test; \
+	   echo "make-status $$?"; \
+	   $(MAKE) --no-print-directory -j$(NPROC) -O -k windows-test-if-installed; echo "make-status $$?"; } 2>&1 | \
+	     sh scripts/test-totals
 # The Windows programs under wine where install-deps could install mingw-w64
 # and wine (a make of its own, which finds them once deps has run), after the
 # other tests: wine on a loaded machine now and then fails to start a program.
