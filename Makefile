@@ -41,14 +41,14 @@ DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILES := unix/files.cc unix/plain_stdout.cc hosted/snapshot.cc
+UNIX_FILES := unix/files.cc unix/identity.cc unix/plain_stdout.cc hosted/snapshot.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen, the calendar's display files, the statuses.
 HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
-                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
+                 unix/identity.cc unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
 WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc win/held.cc win/links.cc \
@@ -170,7 +170,8 @@ DATEFLIP_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS)
 ROWSY_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END)
 # The console fonts are read through zlib, which every Debian system has;
 # otherwise only the C library: a run at every logon starts as fast as cp does.
-UNIX_LIBS := -lz
+# zlib where the console font's reading is linked, and only there.
+UNIX_LIBS = $(if $(filter %/unix/font_files.o,$^),-lz)
 release_link = $(say) LINK $@; $(1) $(RELEASE_FLAGS) $(LDFLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
 # unix_build FOLDER, OBJECTS, COMPILER, WORD: the Linux programs built by
 # COMPILER into FOLDER, their objects in OBJECTS, each compile shown with
@@ -375,37 +376,49 @@ all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TES
      $(windows_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test \
+.PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed \
+        deps demo-deps demo demo-run dist bench clean arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test \
+        linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test totals-test \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test deb-test demo-test \
-           install-deps-test
+           install-deps-test totals-test
 dosbox-test: $(HOST)/dosbox_suite dos $(FREEDOS)/DATEFLIP.ZIP
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
 
+# What every build and test needs; demo-deps only what make demo needs.
 deps:
-	@sh scripts/install-deps
+	@sh scripts/install-deps test
+demo-deps:
+	@sh scripts/install-deps demo
 # The set-up as on a fresh machine, with apt-get stood in for.
 install-deps-test:
 	@echo "== install-deps-test" && sh scripts/install-deps-test
+# make test's line of totals.
+totals-test:
+	@echo "== totals-test" && sh scripts/totals-test
 
 # Everything the tests need is installed first, so that this runs on a fresh
-# machine; then every test, side by side, each one's output kept together.
+# machine; then every test, side by side, each one's output kept together,
+# and at the end one line of totals over every runner (scripts/test-totals).
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@$(MAKE) --no-print-directory -j$(NPROC) -O unit-test dosbox-test dosbox-x-test console-test arm-test
-	@$(MAKE) --no-print-directory -j$(NPROC) -O windows-test-if-installed
+	@{ $(MAKE) --no-print-directory -j$(NPROC) -O -k unit-test dosbox-test dosbox-x-test console-test arm-test; \
+	   echo "make-status $$?"; \
+	   $(MAKE) --no-print-directory -j$(NPROC) -O -k windows-test-if-installed; echo "make-status $$?"; } 2>&1 | \
+	     sh scripts/test-totals
 # The Windows programs under wine where install-deps could install mingw-w64
 # and wine (a make of its own, which finds them once deps has run), after the
 # other tests: wine on a loaded machine now and then fails to start a program.
 windows-test-if-installed: $(if $(HAVE_WINE),windows-test)
 
 # Runs DATEFLIP in DOSBox on a scratch copy of the sample board.
-demo: deps dos $(HOST)/show_screen
+demo: demo-deps
+	@$(MAKE) --no-print-directory demo-run
+demo-run: dos $(HOST)/show_screen
 	@sh scripts/demo
 # The demo without a display, into a file, as a newcomer's first command runs it.
 demo-test: dos $(HOST)/show_screen
@@ -420,8 +433,11 @@ SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
 
 # The packs a sysop downloads, for DOS, for Windows and for FreeDOS: 8.3
 # names, CR LF line ends in the texts. Only the programs and texts are at a
-# pack's root (in the FreeDOS package, in BIN and DOC\DATEFLIP), so nothing
-# there can replace one of a board's files; the sample board is in SAMPLES.
+# pack's root (in the FreeDOS package, in BIN and DOC\DATEFLIP); the sample
+# board is in SAMPLES, each file as NAME.SMP (1225DISP.SMP, PRELOG.SMP,
+# GENERAL.SMP), so that no unzip, however flat (PKUNZIP without -d, unzip
+# -j), can put a sample over a board's screen: a sysop copies one under its
+# own name. check-pack refuses a pack that holds a screen's name.
 # make_pack FOLDER, PROGRAMS, TEXTS[, BIN, DOC, CHECK]: the pack's folder
 # made anew and checked (check-pack with the options CHECK), then zipped as
 # the rule's target. The programs go in BIN, the texts and SAMPLES in DOC
@@ -431,8 +447,7 @@ define make_pack
 	$(say) ZIP $@
 	@rm -rf $(1) $@ && mkdir -p $(1)/$(4) $(1)/$(5)SAMPLES
 	$(Q)for p in $(2); do cp $$p $(1)/$(4)$$(basename $$p | tr a-z A-Z); done
-	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/$(5)SAMPLES/
-	$(Q)cp examples/board/GENERAL.DF $(1)/$(5)SAMPLES/$(SAMPLE_GENERAL)
+	$(Q)for f in examples/board/*; do n=$${f##*/}; cp $$f $(1)/$(5)SAMPLES/$${n%.*}.SMP; done
 	$(Q)for t in $(3); do case $$t in *=*) to=$${t%%=*} t=$${t#*=} ;; *) to=$(5)$$(basename $$t) ;; esac; \
 	    mkdir -p $(1)/$$(dirname $$to) && sed 's/$$/\r/' $$t > $(1)/$$to; done
 	$(Q)sh dist/check-pack $(6) $(1)
@@ -527,14 +542,17 @@ pictures-test: dos $(PROGRAMS)
 # then the Linux program's copy and a failing run timed beside dd and cp.
 WIN_SIZE_GOAL := 49152
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip $(if $(HAVE_MINGW),$(WIN_PROGRAMS))
-	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
+	@sh scripts/size-bench $(DOS) DATEFLIP:3968 ROWSY:1638
 	@$(if $(HAVE_MINGW),sh scripts/win-size-bench $(WIN) dateflip:$(WIN_SIZE_GOAL) rowsy:$(WIN_SIZE_GOAL),\
 	   echo "windows: $(MINGW_CXX) is missing: the Windows programs are not measured")
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the examples (the sample board,
-# and the systemd units, whose ExecStart names the programs as installed); DESTDIR for packaging.
+# and the systemd units, whose ExecStart names the programs as installed);
+# DESTDIR for packaging, EXAMPLESDIR where a package keeps examples
+# (/usr/share/doc/dateflip/examples). The manual pages name the folders
+# they are installed with, which the pages in man/ give as those under /usr/local.
 PREFIX ?= /usr/local
 BINDIR = $(PREFIX)/bin
 MAN1DIR = $(PREFIX)/share/man/man1
@@ -544,7 +562,10 @@ UNITS := dateflip.service dateflip.timer
 define install_tree
 	$(Q)install -d $(DESTDIR)$(BINDIR) $(DESTDIR)$(MAN1DIR) $(DESTDIR)$(EXAMPLESDIR)/systemd
 	$(Q)install -m 755 $(1) $(DESTDIR)$(BINDIR)/
-	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
+	$(Q)for page in dateflip rowsy; do \
+	    sed -e 's|/usr/local/share/dateflip/examples|$(EXAMPLESDIR)|g' -e 's|/usr/local/bin/|$(BINDIR)/|g' \
+	        man/$$page.1 > $(DESTDIR)$(MAN1DIR)/$$page.1 && chmod 644 $(DESTDIR)$(MAN1DIR)/$$page.1 || exit 1; \
+	done
 	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
 	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
 	$(Q)for u in $(UNITS); do sed 's|/usr/local/bin/|$(BINDIR)/|' examples/systemd/$$u > $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; \
@@ -558,7 +579,7 @@ uninstall:
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
 	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL) \
 	    $(addprefix systemd/,$(UNITS)))
-	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR)/systemd $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
+	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR)/systemd $(DESTDIR)$(EXAMPLESDIR) $(dir $(DESTDIR)$(EXAMPLESDIR)) 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
 	@echo "== install-test" && MAKEFLAGS= sh scripts/install-test make

@@ -35,11 +35,14 @@ const uint32_t MAX_LIST_DAYS = 40000;
 // Whether `day` is on the calendar: a month of 1 to 12 and a day it has.
 bool day_exists(Date day);
 void replace_target();
-[[noreturn]] void show_help_pages();
+// The two pages, then the end with `status`: STATUS_HELP when no word asked
+// for them, STATUS_USAGE after a command line that was not right.
+[[noreturn]] void show_help_pages(uint8_t status);
 [[noreturn]] void show_closing_hint();
 
 // "WARNING! Could NOT " and `what` alone on a cleared screen, in white at
 // column 1 of row 2, then the end with the failure status. `what` takes
-// `name` for its %s, where it has one.
-[[noreturn]] void warn_could_not(const char* what, const char* name = nullptr);
+// `name` for its %s, where it has one; `reason`, for a log, where the
+// refusal is the program's own rule.
+[[noreturn]] void warn_could_not(const char* what, const char* name = nullptr, const char* reason = nullptr);
 [[noreturn]] void warn_cannot_open(const char* name);

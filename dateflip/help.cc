@@ -15,10 +15,10 @@ static void show_page(const uint8_t* page) {
     print_packed(page);
 }
 
-[[noreturn]] void show_help_pages() {
+[[noreturn]] void show_help_pages(uint8_t status) {
     show_page(DATEFLIP_PACKED_PAGE_1);
     read_key();
     show_page(DATEFLIP_PACKED_PAGE_2);
     move_cursor(1, 23);
-    end_program(STATUS_USAGE);
+    end_program(status);
 }

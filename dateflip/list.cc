@@ -187,7 +187,10 @@ void show_calendar() {
     }
     end_line();
 
-    bool warned = false;
+    // A day without a screen is a nightly run's warning; said here as well, for
+    // the weekly check (a general file passed over is one never picked, below).
+    bool warned = general < 0;
+    if (warned) log_note("every other day gets no display file: no ", candidate_names[CANDIDATE_COUNT - 1], "");
     for (uint16_t i = 0; i < snapshot_count(); ++i) {
         if (picked_some_day(i, first_day)) continue;
         log_note("", snapshot_name(i), line);

@@ -6,13 +6,13 @@
 
 uint8_t copy_buffer[COPY_BLOCK_SIZE];
 
-[[noreturn]] void warn_could_not(const char* what, const char* name) {
+[[noreturn]] void warn_could_not(const char* what, const char* name, const char* reason) {
     clear_screen();
     set_text_color(15);
     move_cursor(1, 2);
     print_packed(DATEFLIP_PACKED_WARNING);
     console_print(what, name);
-    warning_shown(what, name);
+    warning_shown(what, name, reason);
     pause_ms(5);
     end_program(STATUS_FAILED);
 }
@@ -36,6 +36,36 @@ static int16_t open_source(char** source_name) {
     warn_could_not("find GENERAL.DF");
 }
 
+static bool is_digit(char c) { return static_cast<uint8_t>(c - '0') < 10; }
+
+// Whether `name` has the form of the candidate `form`: any digit for any
+// other, a letter in either case. That candidate on some other day.
+static bool same_form(const char* name, const char* form) {
+    for (;; ++name, ++form) {
+        char a = *name, b = *form;
+        if (is_digit(b) ? !is_digit(a) : (a ^ b) & ~0x20) return false;  // the forms' letters, in any case
+        if (!b) return !a;
+    }
+}
+
+// The display files are only read: the target may not be one of today's
+// candidates under any name, nor a display file of any day in their folder
+// (its last part of a candidate's form, and that folder's file). A name of
+// that form elsewhere, or a new one, loses nothing.
+static bool is_display_file(const char* target) {
+    const char* last_part = target;
+    for (const char* p = target; char c = *p++;) {
+        switch (c) {
+        case '/':
+        case '\\':
+        case ':': last_part = p;
+        }
+    }
+    for (char* candidate = candidate_names[0]; candidate != candidate_names[CANDIDATE_COUNT]; candidate += DATE_NAME_SIZE)
+        if (one_file(target, same_form(last_part, candidate) ? last_part : candidate)) return true;
+    return false;
+}
+
 // Names what would be copied, on standard output, and touches nothing.
 [[noreturn]] static void show_dry_run(const char* source_name) {
     stdout_write("would copy ");
@@ -47,6 +77,8 @@ static int16_t open_source(char** source_name) {
 }
 
 void replace_target() {
+    // Before anything is opened, and for a dry run too.
+    if (is_display_file(target_name)) warn_could_not("open %s", target_name, "a display file, which DATEFLIP only reads");
     char* source_name;
     int16_t source = open_source(&source_name);
     if (dry_run_requested()) {

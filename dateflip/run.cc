@@ -7,10 +7,14 @@
 const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {
-    // No target: the calendar where it was asked for (it takes none), else the help.
+    // No target: the calendar where it was asked for (it takes none), else
+    // the help. More than the target (or a start-up's word for a switch not
+    // taken) is a wrong command line, which a batch file must tell from a
+    // finished job.
     if (count != 1) {
         if (list_requested()) show_calendar();
-        show_help_pages();
+        // STATUS_USAGE after any word, else STATUS_HELP: in this form the fewest bytes on DOS.
+        show_help_pages(static_cast<uint8_t>(STATUS_HELP + (count != 0) * (STATUS_USAGE - STATUS_HELP)));
     }
 
     // A name longer than the file calls take is refused whole: cut short it could name another file.

@@ -68,13 +68,28 @@ keep:                           # a character after a boundary begins a word:
 7:  stosb
 4:  loop next
 
-    # "/?" asks for the help, as it does of every DOS program: `?` is in no
-    # file name.
-5:  cmpw $0x3F2F, storage + 1     # "/?"
+    # A first word that begins with "/" and holds no other "/", "\" or "."
+    # is a switch, as DOS programs take them, not the root's file: "/?"
+    # asks for the help, as it does of every DOS program (`?` is in no file
+    # name), and any other is a wrong command line, as a second word is.
+5:  movw $storage + 1, %si
+    lodsb
+    cmpb $'/', %al
     jne 6f
-    cmpb $0, storage + 3
-    jne 6f
-    xorb %dh, %dh
+    cmpw $'?', (%si)              # "?" and the word's end
+    je 9f
+8:  lodsb
+    cmpb $'/', %al
+    je 6f
+    cmpb $'\\', %al
+    je 6f
+    cmpb $'.', %al
+    je 6f
+    testb %al, %al
+    jnz 8b
+    movb $2, %dh
+    jmp 6f
+9:  xorb %dh, %dh
     # program_start(count, arguments), in EAX and EDX, whose high halves are
     # zero; it never returns, so a jump does.
 6:  movzbl %dh, %eax

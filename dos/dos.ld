@@ -39,6 +39,7 @@ SECTIONS
         *(.bss .bss.*) *(COMMON)
         __bss_end = .;
     }
+    __bss_size = __bss_end - __bss_start;
     __file_size = 32 + __image_end - 0x100;
     /* The stack follows the data. The deepest call path of either program
        takes under 150 bytes: -fcallgraph-info=su at the link gives each

@@ -3,11 +3,11 @@
 #include "calls.h"
 
 void stdout_write(const char* text) {
-    // A text stream: each "\n" goes out as CR LF. One byte a call: the hint
-    // is all there is to write, and it needs no buffer.
+    // A text stream: each "\n" goes out as CR LF. One character a call: the
+    // hint is all there is to write, and it needs no buffer.
     for (; *text; ++text) {
-        if (*text == '\n') dos_write(STDOUT_HANDLE, "\r", 1);
-        dos_write(STDOUT_HANDLE, text, 1);
+        bool line_end = *text == '\n';
+        dos_write(STDOUT_HANDLE, line_end ? "\r\n" : text, line_end ? 2 : 1);
     }
 }
 

@@ -37,11 +37,11 @@ _start:
     xorl %ebp, %ebp
     # The uninitialised data starts out zero.
     movw $__bss_start, %di
-    movw $__bss_end, %cx
-    subw %di, %cx
+    movw $__bss_size, %cx
     xorb %al, %al
     rep stosb
-    calll dos_main
+    # It never returns: a jump, and no return address.
+    jmp dos_main
 
     # The refusal through DOS and status 2, with nothing else touched.
 too_old:

@@ -119,10 +119,12 @@ static void log_passed_over() {
 
 static const char* warning_what;
 static const char* warning_name;
+static const char* warning_reason;
 
-void warning_shown(const char* what, const char* name) {
+void warning_shown(const char* what, const char* name, const char* reason) {
     warning_what = what;
     warning_name = name;
+    warning_reason = reason;
 }
 
 // The warning as the screen showed it, then where, for which day, and why.
@@ -159,9 +161,9 @@ static void log_warning() {
         put_where(false);
         // A name the program refused before any call: the system's reason for it.
         if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = HOST_NAME_TOO_LONG;
-        if (file_error) {
+        if (warning_reason || file_error) {
             put(": ");
-            put(host_error_text(file_error));
+            put(warning_reason ? warning_reason : host_error_text(file_error));
         }
     }
     put(")");
@@ -184,8 +186,9 @@ void log_stdout_error(int error) {
 }
 
 void end_program(uint8_t status) {
-    bool help = status == STATUS_USAGE || help_asked;
-    if (status == STATUS_USAGE && help_asked) status = STATUS_DONE;
+    bool help_shown = status == STATUS_USAGE || status == STATUS_HELP;
+    bool help = help_shown || help_asked;
+    if (help_shown && help_asked) status = STATUS_DONE;
     RefusedSwitch refused = screen_refused_switch();
     bool passed_over = false;
     for (int i = 0; i < candidates_tried_count; ++i) passed_over |= unusable(candidates_tried[i]);

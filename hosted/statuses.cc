@@ -4,5 +4,6 @@
 #include "../platform/platform.h"
 
 // 0 everything done; 1 a warning: not replaced, or done with something
-// for the sysop's eye; 2 the command line was wrong.
-const uint8_t STATUS_DONE = 0, STATUS_WARNING = 1, STATUS_FAILED = 1, STATUS_USAGE = 2;
+// for the sysop's eye; 2 the command line was wrong, no file named included
+// (the help asked for with --help is the job done).
+const uint8_t STATUS_DONE = 0, STATUS_WARNING = 1, STATUS_FAILED = 1, STATUS_USAGE = 2, STATUS_HELP = 2;

@@ -73,8 +73,16 @@ int16_t file_open_read(char* name);
 int16_t file_read(int16_t handle, void* buffer, uint16_t count);    // bytes read, 0 at end
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written
 int16_t file_close(int16_t handle);            // 0, or negative if data may be lost
-// Whether `second` already holds what a copy of `first` would give: one
-// file, however spelled; where comparing is cheap, also a file of the same bytes.
+// Whether replacing `target` would change `name`, a file that is there: the
+// two are one file however spelled (another path, another case where names
+// have none, a hard link, `name` a link to the target; `name` found as a
+// candidate is, in another case where the exact name is missing). By
+// identity alone, never by contents; a link as the target is a file of its
+// own where the replacement replaces the link itself.
+bool one_file(const char* target, const char* name);
+// Whether `second`, which one_file tells from `first`, already holds what a
+// copy of `first` would give: where comparing is cheap, a file of the same
+// bytes (DOS does not compare).
 bool same_file(const char* first, const char* second);
 
 // One step of a copy from `source` to `target`: the next bytes of the
@@ -106,8 +114,9 @@ void stdout_write(const char* text);  // a text stream: "\n" becomes the line en
 
 // A warning as the program shows it: "WARNING! Could NOT " and `what`,
 // with `name` for its %s. A platform with a log writes it there too, with
-// the system's reason; DOS has none.
-void warning_shown(const char* what, const char* name);
+// the system's reason, or `reason` where the refusal is the program's own
+// rule; DOS has none.
+void warning_shown(const char* what, const char* name, const char* reason);
 
 // Exit statuses, as this platform's callers read them: on DOS a finished
 // job keeps the status 1 that batch files have always seen and a failure is
@@ -116,6 +125,10 @@ extern const uint8_t STATUS_DONE;     // the job is done
 extern const uint8_t STATUS_WARNING;  // done, but the sysop should look (Unix: a candidate passed over)
 extern const uint8_t STATUS_FAILED;   // it could not be done: a warning was shown
 extern const uint8_t STATUS_USAGE;    // the command line was not right: the help was shown
+// The help shown as DOS users ask for it: DATEFLIP without a word (or with
+// "/?"), ROWSY with any. On DOS 1, as a finished job; elsewhere the
+// command line was not right.
+extern const uint8_t STATUS_HELP;
 
 // The one way a program ends: nothing is written, the screen stays as it is.
 [[noreturn]] void end_program(uint8_t status);
@@ -125,6 +138,9 @@ extern const uint8_t STATUS_USAGE;    // the command line was not right: the hel
 // screen, runs program_main and ends with its status. Each program supplies
 // program_main; the count excludes the program's own name. A program that
 // asks only whether it was given any may be built with a start-up that
-// tells just that: a count of 0 or 1, and no list.
+// tells just that: a count of 0 or 1, and no list. A switch, where the
+// system's users write them, is the start-up's: the help asked for (DOS's
+// "/?") is a count of 0, one the program does not take a count of 2, as a
+// wrong command line.
 [[noreturn]] void program_start(int count, char** arguments);
 int program_main(int count, char** arguments);

@@ -12,5 +12,5 @@
     print_packed(ROWSY_PACKED_TITLE);
     set_text_color(7);
     print_packed(ROWSY_PACKED_PAGE);
-    end_program(STATUS_USAGE);
+    end_program(STATUS_HELP);
 }

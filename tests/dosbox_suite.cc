@@ -195,6 +195,7 @@ static int check_results(const Session& session) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = dir_name(i), res = session.drive_c + "/RES/" + dir;
         Observed o = observed_in(res, session.drive_c + "/" + dir);
+        o.dir = "C:\\" + dir;
         int failures = failed_checks();
         if (!dump_whole(o.dump)) {
             check_context(std::string(s.name) + " on " + machine_name(session.machine));

@@ -191,6 +191,7 @@ static int check_results(const Session& session) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = dir_name(i), res = out + "/RES/" + dir;
         Observed o = observed_in(res, out + "/" + dir);
+        o.dir = "C:\\" + dir;
         int failures = failed_checks();
         check_context(std::string(s.name) + " on " + machine_name(session.machine));
         if (!scenario_done(session, i) || !dump_whole(o.dump)) {

@@ -125,7 +125,10 @@ static void check_mode_after(const Scenario& s, Machines machine, const Observed
 }
 
 int help_status(const Scenario& s) {
-    return std::strstr(s.command, " /?") ? STATUS_DONE : STATUS_USAGE;
+    if (std::strstr(s.command, " /?")) return STATUS_DONE;
+    // The help as DOS users ask for it: DATEFLIP alone, ROWSY with any word.
+    bool dateflip = std::strncmp(s.command, "DATEFLIP", 8) == 0;
+    return !dateflip || !std::strchr(s.command, ' ') ? STATUS_HELP : STATUS_USAGE;
 }
 
 void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool crlf, bool fresh_row) {
@@ -150,7 +153,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     case Outcome::WARNED:
         CHECK_EQ(int(STATUS_FAILED), o.status);
         CHECK_EQ(std::string(), o.out);
-        check_warning_screen(screen, s.warning, s.startup);
+        check_warning_screen(screen, replace_all(s.warning, "%DIR%", o.dir), s.startup);
         break;
     case Outcome::HELP_PAGES:
         CHECK_EQ(help_status(s), int(o.status));

@@ -24,7 +24,8 @@ static const std::string BINARY = std::string("line\r\nbare\rfeed\n\x1a after eo
 
 const std::vector<Scenario>& scenarios() {
     using O = Outcome;
-    static const BoardFile LAST_YEAR{"09201994.DF", "last year"}, CHRISTMAS{"1225DISP.DF", "merry"};
+    static const BoardFile LAST_YEAR{"09201994.DF", "last year"}, CHRISTMAS{"1225DISP.DF", "merry"},
+        NEW_YEAR{"0101DISP.DF", "happy new year"};
     static const std::vector<Scenario> table = {
         // DATEFLIP: which candidate is copied.
         {.name = "dated candidate", .command = "DATEFLIP PRELOG.BBS", .files = {DATED, ANNUAL, GENERAL, OLD_TARGET},
@@ -164,21 +165,44 @@ const std::vector<Scenario>& scenarios() {
          .outcome = O::WARNED, .warning = "WARNING! Could NOT open PRE?OG.BBS"},
         {.name = "a device as target", .command = "DATEFLIP NUL", .runs_on = DOS_ONLY, .files = {GENERAL}},
 
-        // DATEFLIP: a target that is the source, however it is spelled, is left whole
-        // (the POSIX spellings are tested on the simulated PC on their own).
-        // Nothing is written: a read-only file stays as it is and keeps its date and time stamp.
-        {.name = "same file", .command = "DATEFLIP GENERAL.DF", .files = {GENERAL, OLD_TARGET}, .stamps_kept = true},
-        {.name = "same file, read-only", .command = "DATEFLIP GENERAL.DF", .files = {read_only(GENERAL)},
-         .stamps_kept = true},
-        {.name = "same file, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY, .files = {GENERAL},
-         .stamps_kept = true},
-        {.name = "same file, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .stamps_kept = true},
-        {.name = "same file, full path, read-only", .command = "DATEFLIP %DIR%\\GENERAL.DF", .runs_on = DOS_ONLY,
-         .files = {read_only(GENERAL)}, .stamps_kept = true},
+        // DATEFLIP: the display files are only read. A target that is one, of any day, in the
+        // folder where the run looks for them, or today's under any name, is refused and
+        // nothing changes, a read-only one not even its date and time stamp. (DOS: 2; the
+        // POSIX spellings and links are tested on Linux on their own.)
+        {.name = "the general screen on a holiday", .command = "DATEFLIP GENERAL.DF", .today = {2026, 12, 25},
+         .files = {CHRISTMAS, GENERAL, OLD_TARGET}, .stamps_kept = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open GENERAL.DF"},
+        {.name = "another day's screen", .command = "DATEFLIP 0101DISP.DF", .files = {NEW_YEAR, GENERAL, OLD_TARGET},
+         .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open 0101DISP.DF"},
+        {.name = "a dated screen's form, the digits no date", .command = "DATEFLIP 99999999.DF",
+         .files = {{"99999999.DF", "no day"}, GENERAL}, .stamps_kept = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open 99999999.DF"},
+        {.name = "today's screen itself", .command = "DATEFLIP GENERAL.DF", .files = {GENERAL, OLD_TARGET},
+         .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open GENERAL.DF"},
+        {.name = "today's screen itself, read-only", .command = "DATEFLIP GENERAL.DF", .files = {read_only(GENERAL)},
+         .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open GENERAL.DF"},
+        // The name's case is the file system's matter: one file on DOS and Windows.
+        {.name = "another day's screen, lower case", .command = "DATEFLIP 0101disp.df", .runs_on = DOS_ONLY,
+         .files = {NEW_YEAR, GENERAL}, .stamps_kept = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open 0101disp.df"},
+        {.name = "today's screen itself, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open general.df"},
+        {.name = "today's screen, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open .\\GENERAL.DF"},
+        {.name = "another day's screen, full path", .command = "DATEFLIP %DIR%\\0704DISP.DF",
+         .runs_on = DOS_ONLY, .files = {{"0704DISP.DF", "fireworks"}, GENERAL}, .stamps_kept = true,
+         .outcome = O::WARNED, .warning = "WARNING! Could NOT open %DIR%\\0704DISP.DF"},
+        // Such a name elsewhere is an ordinary target, and a new one loses nothing. (On
+        // DOSBox-X's floppy image the new file's bytes come out as zeros: DOSBox only.)
+        {.name = "a display file's name in another folder", .command = "DATEFLIP A:\\GENERAL.DF", .runs_on = DOS_ONLY,
+         .emulators = IN_DOSBOX, .today = {2026, 12, 25}, .files = {CHRISTMAS, GENERAL}, .floppy = true,
+         .drive_a = {{"GENERAL.DF", "an old general screen"}}, .drive_a_after = {{"GENERAL.DF", CHRISTMAS.data}}},
+        {.name = "a new dated screen", .command = "DATEFLIP 12312030.DF", .files = {GENERAL}, .copied = "GENERAL.DF",
+         .target = "12312030.DF"},
         // Under a name that the canonical name does not unify, the copy still goes to a new
         // file first, so the source is read whole before its name is given to the copy.
-        {.name = "same file through SUBST", .command = "DATEFLIP E:\\GENERAL.DF", .runs_on = DOS_ONLY,
+        // (On a real DOS the full name of a SUBST drive's file is the folder's.)
+        {.name = "today's screen through SUBST", .command = "DATEFLIP E:\\GENERAL.DF", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .setup = "SUBST E: %DIR%", .cleanup = "SUBST E: /D", .copied = "GENERAL.DF",
          .target = "GENERAL.DF"},
 
@@ -198,6 +222,8 @@ const std::vector<Scenario>& scenarios() {
         // `?` is in no DOS file name, and "/?" asks every DOS program for its help.
         {.name = "help for /?", .command = "DATEFLIP /?", .runs_on = DOS_ONLY, .files = {GENERAL, OLD_TARGET},
          .keys = "\r", .outcome = O::HELP_PAGES},
+        // More than the file is a wrong command line: DOS ends with 2, so that IF ERRORLEVEL 2
+        // in the nightly event sees it.
         {.name = "help with two arguments", .command = "DATEFLIP PRELOG.BBS EXTRA", .startup = 0x1E,
          .files = {GENERAL, OLD_TARGET}, .keys = "\x1b", .outcome = O::HELP_PAGES},
         // (Windows joins them into one word.)
@@ -210,6 +236,15 @@ const std::vector<Scenario>& scenarios() {
          .files = {GENERAL}, .keys = std::string("\0;", 2), .outcome = O::HELP_PAGES},
         {.name = "help on 50 rows uses the top rows", .command = "DATEFLIP", .machines = ON_VGA, .start = Start::TALL,
          .keys = " ", .outcome = O::HELP_PAGES},
+        // A word of a slash and no other slash, backslash or dot is a switch, as DOS takes
+        // it, not a file at the root: any but /? is a wrong command line. (The Windows
+        // programs take these as Windows does.)
+        {.name = "a switch not taken", .command = "DATEFLIP /H", .runs_on = DOS_ONLY, .on_windows = OnWindows::NO,
+         .files = {GENERAL, OLD_TARGET}, .keys = "\r", .outcome = O::HELP_PAGES},
+        {.name = "a switch not taken, a word", .command = "DATEFLIP /HELP", .runs_on = DOS_ONLY,
+         .on_windows = OnWindows::NO, .files = {GENERAL}, .keys = "\r", .outcome = O::HELP_PAGES},
+        {.name = "a switch not taken, a digit", .command = "DATEFLIP /1", .runs_on = DOS_ONLY,
+         .on_windows = OnWindows::NO, .files = {GENERAL}, .keys = "\r", .outcome = O::HELP_PAGES},
 
         // ROWSY: the toggle.
         {.name = "VGA 25 to 50", .command = "ROWSY", .machines = ON_VGA, .outcome = O::TOGGLED,

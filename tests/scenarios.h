@@ -94,7 +94,7 @@ struct Scenario {
     int free_kb = 0;
     int runs = 1;
     Outcome outcome = Outcome::COMPLETED;
-    std::string warning = "";
+    std::string warning = "";  // %DIR% as in the command
     std::string refusal = "";  // its line, as written to standard output
     // The board afterwards: as it was, but for `target` now holding the
     // board's file named `copied`, when one is.
@@ -129,6 +129,7 @@ struct Observed {
     int alternate_print_screen = UNCHECKED;  // where it can be seen
     int free_bytes = UNCHECKED;  // memory a program could have, just before the run
     bool stamps_kept = false;     // every file of the board kept the stamp it was given
+    std::string dir = "";         // the scenario's folder as the program's system names it, for %DIR%
 };
 
 // What an emulator's run of a scenario left: the helpers' files under `results`
@@ -159,8 +160,8 @@ void give_old_stamps(const std::string& dir);
 bool old_stamps_kept(const std::string& dir);
 
 // The status of a run that shows the help: asked for with "/?", the job
-// done; after a command line that was not right, a usage error. (DOS ends
-// both with the same status.)
+// done; asked for as DOS users ask (DATEFLIP alone, ROWSY with any word),
+// STATUS_HELP; after a command line that was not right, a usage error.
 int help_status(const Scenario& scenario);
 
 // Checks all that a scenario expects of what was observed; `crlf`: standard

@@ -96,22 +96,30 @@ TEST(a_name_too_long_for_the_buffer_is_refused_whole) {
     check_files({{cut.name, GENERAL.data}, GENERAL}, board_files(board));
 }
 
-TEST(a_target_that_is_the_source_itself_is_left_whole) {
+TEST(a_display_file_as_target_is_refused_however_it_is_spelled) {
+    // The display files are only read: today's source, and another day's
+    // file of this folder, under every spelling of a path.
     boot();
-    std::string board = make_board({GENERAL});
+    const BoardFile NEW_YEAR{"0101DISP.DF", "happy new year"};
+    std::string board = make_board({GENERAL, NEW_YEAR});
     std::string dir_name = board.substr(board.rfind('/') + 1);
-    std::vector<std::string> spellings = {"GENERAL.DF", "./GENERAL.DF", board + "/GENERAL.DF",
-                                          "../" + dir_name + "/GENERAL.DF"};
-    for (const std::string& spelling : spellings) {
-        boot();
-        check_completed(run_program(board, {spelling}));
-        check_files({GENERAL}, board_files(board));
-    }
-    // A link to the source is the source too.
+    for (const char* name : {"GENERAL.DF", "0101DISP.DF"})
+        for (const std::string& spelling : {std::string(name), "./" + std::string(name), board + "/" + name,
+                                            "../" + dir_name + "/" + name}) {
+            check_context(spelling);
+            boot();
+            check_warned(run_program(board, {spelling}), "WARNING! Could NOT open " + spelling);
+            check_files({NEW_YEAR, GENERAL}, board_files(board));
+        }
+    // A link to the source is no display file: the link is replaced, but it
+    // already shows the source, and stays.
+    check_context("a link");
     boot();
     CHECK_EQ(0, symlink("GENERAL.DF", (board + "/PRELOG.BBS").c_str()));
     check_completed(run_program(board, {"PRELOG.BBS"}));
-    CHECK_EQ(GENERAL.data, board_files(board)[0].data);
+    CHECK_EQ(GENERAL.data, read_file(board + "/PRELOG.BBS"));
+    CHECK_EQ(GENERAL.data, read_file(board + "/GENERAL.DF"));
+    CHECK_EQ(NEW_YEAR.data, read_file(board + "/0101DISP.DF"));
 }
 
 TEST(a_failed_write_is_reported_not_passed_off_as_done) {

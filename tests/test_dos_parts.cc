@@ -173,7 +173,7 @@ static void as_a_run_of_its_own(const std::function<void()>& body) {
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) check_failed(__FILE__, __LINE__, "the run failed its checks");
 }
 
-TEST(standard_output_goes_out_with_cr_lf_a_byte_a_call) {
+TEST(standard_output_goes_out_with_cr_lf_a_character_a_call) {
     struct Case {
         std::string text, written;
     } cases[] = {
@@ -190,7 +190,7 @@ TEST(standard_output_goes_out_with_cr_lf_a_byte_a_call) {
         stdout_write(c.text.c_str());
         std::string joined;
         for (const std::string& w : writes) {
-            CHECK_EQ(1u, w.size());
+            CHECK(w.size() == 1 || w == "\r\n");  // a line end in one call
             joined += w;
         }
         CHECK_EQ(c.written, joined);

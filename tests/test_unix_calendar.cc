@@ -29,6 +29,7 @@ static ProgramRun list(const std::string& dir, std::vector<std::string> argument
 }
 
 static const std::string NEITHER = " is never picked: the name is neither MMDDYYYY.DF nor MMDDDISP.DF\n";
+static const std::string NO_GENERAL = "dateflip: every other day gets no display file: no GENERAL.DF\n";
 
 TEST(the_sysops_example_two_holidays_and_two_files_no_day_picks) {
     std::string dir = board_of({"GENERAL.DF", "1225DISP.DF", "12312026.DF", "1332DISP.DF", "07041996.DF"});
@@ -60,7 +61,7 @@ TEST(the_listing_of_each_name_form) {
         {"the 29th of February in leap years only", {"GENERAL.DF", "0229DISP.DF"},
          {"--date", "2027-01-01", "--days", "800"}, "2028-02-29 Tue  0229DISP.DF\nevery other day GENERAL.DF\n", "", 0},
         {"2100 is no leap year, 2000 was", {"0229DISP.DF"}, {"--date", "2099-01-01", "--days", "1900"},
-         "2104-02-29 Fri  0229DISP.DF\nevery other day no display file: no GENERAL.DF\n", "", 0},
+         "2104-02-29 Fri  0229DISP.DF\nevery other day no display file: no GENERAL.DF\n", NO_GENERAL, 1},
         {"a dated 29th of February", {"GENERAL.DF", "02292028.DF", "02292027.DF"}, {"--date", "2027-01-01"},
          "every other day GENERAL.DF\n", "dateflip: 02292027.DF is never picked: 02/29/2027 is not a day\n", 1},
         {"a dated file beyond the days listed", {"GENERAL.DF", "02292028.DF"}, {"--date", "2027-01-01"},
@@ -88,10 +89,11 @@ TEST(the_listing_of_each_name_form) {
          {"--date", "2026-12-20", "--days", "14"}, "2026-12-25 Fri  1225Disp.DF\nevery other day GENERAL.DF\n",
          "dateflip: 1225disp.df is never picked: 1225Disp.DF is picked in its place\n"
          "dateflip: general.df is never picked: GENERAL.DF is picked in its place\n", 1},
+        // A day without a screen is a warning: the weekly check's cron mail says so.
         {"no general file", {"1225DISP.DF"}, {"--date", "2026-12-20", "--days", "14"},
-         "2026-12-25 Fri  1225DISP.DF\nevery other day no display file: no GENERAL.DF\n", "", 0},
+         "2026-12-25 Fri  1225DISP.DF\nevery other day no display file: no GENERAL.DF\n", NO_GENERAL, 1},
         {"no display file at all", {}, {"--date", "2026-12-20"}, "every other day no display file: no GENERAL.DF\n",
-         "", 0},
+         NO_GENERAL, 1},
         {"366 days unless told: a year and a day", {"GENERAL.DF", "0101DISP.DF", "0102DISP.DF"},
          {"--date", "2026-01-01"}, "2026-01-01 Thu  0101DISP.DF\n2026-01-02 Fri  0102DISP.DF\n"
          "2027-01-01 Fri  0101DISP.DF\nevery other day GENERAL.DF\n", "", 0},
@@ -177,7 +179,8 @@ TEST(each_day_of_a_century_has_its_weekday) {
             expected += text;
         }
     CHECK(run.out == expected + "every other day no display file: no GENERAL.DF\n");
-    CHECK_EQ(0, run.status);
+    CHECK_EQ(NO_GENERAL, run.err);
+    CHECK_EQ(1, run.status);
 }
 
 TEST(a_listing_changes_nothing_in_the_directory) {

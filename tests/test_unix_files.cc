@@ -187,7 +187,8 @@ TEST(a_note_under_a_long_program_name_is_one_whole_line) {
 }
 
 TEST(a_target_already_in_place_is_not_written) {
-    // The same bytes, or the candidate itself however it is named: done, and the time stamp stays.
+    // The same bytes: done, and the time stamp stays. (The candidate itself, however it is
+    // named, is a display file, which is refused.)
     const BoardFile SCREEN{"GENERAL.DF", std::string(5000, 'g')};  // more than the hint
     struct Case {
         const char* name;
@@ -196,8 +197,8 @@ TEST(a_target_already_in_place_is_not_written) {
         const char* link_to;  // the target is made a hard link to this file
     } cases[] = {
         {"same bytes", {SCREEN, {"PRELOG.BBS", SCREEN.data}}, "PRELOG.BBS", nullptr},
-        {"the candidate itself", {SCREEN}, "GENERAL.DF", nullptr},
-        {"a hard link to the candidate", {SCREEN}, "PRELOG.BBS", "GENERAL.DF"},
+        {"a hard link to another file of the same bytes", {SCREEN, {"OTHER.BBS", SCREEN.data}}, "PRELOG.BBS",
+         "OTHER.BBS"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -214,6 +215,91 @@ TEST(a_target_already_in_place_is_not_written) {
         CHECK_EQ(LONG_AGO.tv_sec, modified(dir + "/" + c.argument).tv_sec);
         CHECK_EQ(SCREEN.data, read_file(dir + "/" + c.argument));
         CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+    }
+}
+
+// Whether `path` is a symbolic link.
+static bool is_link(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+TEST(a_display_file_is_only_read_and_never_the_target) {
+    // Christmas: a run would copy 1225DISP.DF. A target that is a display
+    // file of this folder, of any day and in any spelling, or that the
+    // day's screens read, is refused before anything is opened, a dry run
+    // too: status 1, the reason on the log, every file and link as it was.
+    const BoardFile CHRISTMAS{"1225DISP.DF", "christmas screen"}, NEW_YEAR{"0101DISP.DF", "new year screen"};
+    struct Case {
+        const char* name;
+        std::vector<std::string> arguments;  // after --date 2026-12-25; {dir} and {base} as the board's
+        std::vector<BoardFile> files;       // beside CHRISTMAS and NEW_YEAR
+        const char* link = nullptr;         // made a link to `to`: symbolic, or a hard one
+        const char* to = nullptr;
+        bool hard = false;
+    } cases[] = {
+        {"the general screen on a holiday", {"GENERAL.DF"}, {GENERAL, OLD_TARGET}},
+        {"a dry run", {"-n", "GENERAL.DF"}, {GENERAL, OLD_TARGET}},
+        {"the day's own screen", {"1225DISP.DF"}, {GENERAL}},
+        {"another day's screen", {"0101DISP.DF"}, {GENERAL}},
+        {"a dated screen", {"12312026.DF"}, {{"12312026.DF", "new year's eve"}}},
+        {"digits of no day", {"1332DISP.DF"}, {{"1332DISP.DF", "no day"}}},
+        {"in lower case", {"0704disp.df"}, {{"0704disp.df", "fireworks"}}},
+        {"by its full path", {"{dir}/0101DISP.DF"}, {GENERAL}},
+        {"by another path", {"../{base}/./0101DISP.DF"}, {GENERAL}},
+        {"a hard link to the day's screen", {"PRELOG.BBS"}, {GENERAL}, "PRELOG.BBS", "1225DISP.DF", true},
+        // The general screen read through a link to the target: replacing the target would
+        // change it, in whatever case the link is named.
+        {"the general screen a link to it", {"PRELOG.BBS"}, {OLD_TARGET}, "GENERAL.DF", "PRELOG.BBS"},
+        {"the general screen a link to it, in lower case", {"PRELOG.BBS"}, {OLD_TARGET}, "general.df", "PRELOG.BBS"},
+        {"a display file a link elsewhere", {"GENERAL.DF"}, {{"screens.ans", "shared screen"}}, "GENERAL.DF",
+         "screens.ans"},
+    };
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::vector<BoardFile> files = c.files;
+        files.push_back(CHRISTMAS);
+        files.push_back(NEW_YEAR);
+        std::string dir = make_board(files), base = dir.substr(dir.rfind('/') + 1);
+        if (c.link && c.hard) CHECK_EQ(0, link((dir + "/" + c.to).c_str(), (dir + "/" + c.link).c_str()));
+        else if (c.link) CHECK_EQ(0, symlink(c.to, (dir + "/" + c.link).c_str()));
+        std::vector<BoardFile> before = board_files(dir);
+        std::vector<std::string> arguments = {"--date", "2026-12-25"};
+        for (const std::string& a : c.arguments) arguments.push_back(replace_all(replace_all(a, "{dir}", dir), "{base}", base));
+        ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(std::string(), run.out);
+        CHECK_EQ("dateflip: WARNING! Could NOT open " + arguments.back() + " (in " + dir +
+                     ": a display file, which DATEFLIP only reads)\n",
+                 run.err);
+        check_board(before, dir);
+        if (c.link && !c.hard) CHECK(is_link(dir + "/" + c.link));
+        CHECK_EQ(size_t(0), left_behind(dir));
+    }
+
+    // A name of such a form that is no display file of this folder, or a new
+    // one, is a target like any other: it gets the day's screen.
+    const struct {
+        const char* name;
+        std::vector<BoardFile> files;
+        const char* target;
+    } ordinary[] = {
+        {"a new dated screen", {}, "12312030.DF"},
+        {"a display file's name in another folder", {{"old/GENERAL.DF", "an old general screen"}}, "old/GENERAL.DF"},
+        {"a name of no form", {{"XMAS.DF", "not a display file"}}, "XMAS.DF"},
+        {"a display file's name and more", {{"0101DISP.DF.bak", "a backup"}}, "0101DISP.DF.bak"},
+    };
+    for (const auto& c : ordinary) {
+        check_context(c.name);
+        std::string dir = make_board({CHRISTMAS, NEW_YEAR, GENERAL});
+        mkdir((dir + "/old").c_str(), 0777);
+        for (const BoardFile& f : c.files) write_file(dir + "/" + f.name, f.data);
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", c.target}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ(std::string(), run.err);
+        CHECK_EQ(CHRISTMAS.data, read_file(dir + "/" + c.target));
+        CHECK_EQ(GENERAL.data, read_file(dir + "/GENERAL.DF"));
+        CHECK_EQ(NEW_YEAR.data, read_file(dir + "/0101DISP.DF"));
     }
 }
 
@@ -246,11 +332,6 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
         CHECK_EQ(65534u, st.st_uid);
         CHECK_EQ(65534u, st.st_gid);
     }
-}
-
-static bool is_link(const std::string& path) {
-    struct stat st {};
-    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_written) {

@@ -92,6 +92,13 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
          "dateflip: WARNING! Could NOT open CON (in {dir}: Invalid handle)\n"},
         {"a dry run", DATEFLIP, {"-n", "--date", DATE, "PRELOG.BBS"}, {DATED, GENERAL, OLD_TARGET}, 0,
          "would copy 09201995.DF to PRELOG.BBS\n", ""},
+        // A display file is only read: refused before anything is opened, a dry run too.
+        {"the general screen on a holiday", DATEFLIP, {"--date", "2026-12-25", "GENERAL.DF"},
+         {{"1225DISP.DF", "merry"}, GENERAL, OLD_TARGET}, 1, "",
+         "dateflip: WARNING! Could NOT open GENERAL.DF (in {dir}: a display file, which DATEFLIP only reads)\n"},
+        {"another day's screen in a dry run", DATEFLIP, {"-n", "--date", DATE, "0101disp.df"},
+         {{"0101DISP.DF", "happy new year"}, GENERAL}, 1, "",
+         "dateflip: WARNING! Could NOT open 0101disp.df (in {dir}: a display file, which DATEFLIP only reads)\n"},
         // Not done: status 1, the log line with the Windows directory and the system's reason.
         {"a read-only target", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {GENERAL, read_only(OLD_TARGET)}, 1, "",
          "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Access denied)\n"},
@@ -152,7 +159,7 @@ static std::string short_name(const std::string& path) {
     return run.out.substr(0, run.out.find_first_of("\r\n"));
 }
 
-TEST(the_source_under_another_name_is_left_whole) {
+TEST(a_display_file_under_another_name_is_refused_and_left_whole) {
     // The board in a folder whose name is no 8.3 name, so that it has a short one.
     std::string dir = scratch_dir() + "/Display Files";
     mkdir(dir.c_str(), 0777);
@@ -167,6 +174,7 @@ TEST(the_source_under_another_name_is_left_whole) {
         const char* how;
         std::string name;
     };
+    // Today's source, and another day's screen of the folder.
     const Name names[] = {
         {"in lower case", "general.df"},
         {"as a full path", windows_path(dir) + "\\GENERAL.DF"},
@@ -175,18 +183,25 @@ TEST(the_source_under_another_name_is_left_whole) {
         {"on another drive", "Y:\\GENERAL.DF"},
         {"on another drive in lower case", "y:\\general.df"},
         {"with forward slashes", "./GENERAL.DF"},
+        {"another day's in lower case", "0101disp.df"},
+        {"another day's as a \\\\?\\ path", "\\\\?\\" + windows_path(dir) + "\\0101DISP.DF"},
+        {"another day's on another drive", "Y:0101DISP.DF"},
     };
+    const BoardFile NEW_YEAR{"0101DISP.DF", "happy new year"};
     for (const Name& n : names) {
-        check_context(std::string("GENERAL.DF ") + n.how + ": " + n.name);
+        check_context(std::string("a display file ") + n.how + ": " + n.name);
         int failures = failed_checks();
         for (const BoardFile& f : board_files(dir)) unlink((dir + "/" + f.name).c_str());
-        write_board(dir, {GENERAL, read_only(DATED)});
+        write_board(dir, {GENERAL, read_only(DATED), NEW_YEAR});
         give_old_stamps(dir);
-        ProgramRun run = run_windows(DATEFLIP, {"--date", "1995-01-01", n.name}, dir);
-        CHECK_EQ(0, run.status);
-        CHECK_EQ(HINT, run.out);
-        CHECK_EQ(std::string(), run.err);
-        check_board({read_only(DATED), GENERAL}, dir, true);
+        ProgramRun run = run_windows(DATEFLIP, {"--date", "1995-01-02", n.name}, dir);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(std::string(), run.out);
+        // (The folder as the log names it is wine's: Y:\\, by the drive that names it too.)
+        const std::string reason = ": a display file, which DATEFLIP only reads)\r\n";
+        CHECK_EQ(0u, run.err.find("dateflip: WARNING! Could NOT open " + n.name + " (in "));
+        CHECK(run.err.size() > reason.size() && run.err.substr(run.err.size() - reason.size()) == reason);
+        check_board({NEW_YEAR, read_only(DATED), GENERAL}, dir, true);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -564,4 +579,81 @@ TEST(a_folder_named_as_a_candidate_is_passed_over) {
                          dir)),
              run.err);
     check_board(board_after_copy({ANNUAL}, "0920DISP.DF", "PRELOG.BBS"), dir, false);
+}
+
+// cmd running a batch file, without a console, as a scheduled task runs one.
+static ProgramRun run_batch(const std::string& batch, const std::string& dir) {
+    RunOptions options;
+    options.unprivileged = true;
+    options.never_waits = false;
+    options.environment = wine_environment(wine());
+    return run_detached("/usr/bin/wine", {"cmd", "/c", batch}, dir, options);
+}
+
+// The Windows README's steps as they stand, in the prefix's drive C: the try
+// on a scratch copy, steps 1 to 4 over a board with screens of its own, and
+// the nightly batch file they make, whose log folder the steps made.
+TEST(the_readme_s_steps_keep_the_sysop_s_files_and_the_nightly_batch_runs) {
+    std::string steps, nightly;
+    bool in_steps = false, in_batch = false;
+    std::string text = read_file("dist/windows/README.TXT");
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+        end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (line.rfind("  Any kind of file can be swapped", 0) == 0) in_steps = true;
+        if (line.rfind("   Run it from your board's event list", 0) == 0) in_steps = false;
+        if (!in_steps || line.rfind("    ", 0) != 0 || line.size() < 5 || line[4] == ' ') continue;
+        line = line.substr(4);
+        if (line == "@echo off") in_batch = true;
+        (in_batch ? nightly : steps) += line + "\r\n";
+    }
+    check_context("the steps");
+    CHECK(steps.find("if not exist C:\\BBS\\LOGS md C:\\BBS\\LOGS") != std::string::npos);
+    CHECK(nightly.find("DATEFLIP.EXE PRELOG.BBS") != std::string::npos);
+
+    std::string c = wine().prefix + "/drive_c", board = c + "/BBS/DISPLAY", samples = c + "/TARNWIN/SAMPLES";
+    std::filesystem::create_directories(board);
+    std::filesystem::create_directories(samples);
+    write_file(c + "/TARNWIN/DATEFLIP.EXE", read_file("build/win/dateflip.exe"), 0755);
+    for (const BoardFile& f : board_files("examples/board"))
+        write_file(samples + "/" + f.name.substr(0, f.name.find('.')) + ".SMP", f.data);
+    const std::vector<BoardFile> own = {{"1225DISP.DF", "the sysop's christmas screen"},
+                                        {"GENERAL.DF", "the sysop's general screen"},
+                                        {"PRELOG.BAK", "the sysop's older backup"},
+                                        {"PRELOG.BBS", "the sysop's logon screen"}};
+    write_board(board, own);
+    write_file(c + "/STEPS.BAT", "@echo off\r\n" + steps);
+    write_file(c + "/BBS/DAYSCR.BAT", nightly);
+    if (getuid() == 0)
+        CHECK_EQ(0, std::system(("chown -R " + std::to_string(wine_user()) + " '" + c + "/TARNWIN' '" + c + "/BBS' '" + c +
+                                 "/STEPS.BAT'").c_str()));
+    ProgramRun run = run_batch("C:\\STEPS.BAT", c);
+    check_context("the steps, which said: " + run.out + run.err);
+    std::vector<BoardFile> after = board_files(board);
+    for (const BoardFile& f : own)
+        for (const BoardFile& a : after)
+            if (a.name == f.name) CHECK_EQ(f.data, a.data);
+    CHECK_EQ(read_file("examples/board/1031DISP.DF"), read_file(board + "/1031DISP.DF"));  // the one the board had not
+    CHECK_EQ(read_file(samples + "/PRELOG.SMP"), read_file("examples/board/PRELOG.BBS"));
+    std::string tried = read_file(c + "/TARNWIN/TRY/PRELOG.BBS");
+    CHECK(tried == read_file(c + "/TARNWIN/TRY/GENERAL.DF") || tried == read_file(c + "/TARNWIN/TRY/1225DISP.DF"));
+    struct stat st;
+    CHECK(stat((c + "/BBS/LOGS").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+
+    check_context("the nightly batch file");
+    run = run_batch("C:\\BBS\\DAYSCR.BAT", c);
+    CHECK_EQ(0, run.status);
+    CHECK_EQ(std::string(), run.out);  // a run that went well: no "see the log"
+    // Today's screen: the annual one where the board has it for today, else the general one.
+    time_t now = time(nullptr);
+    tm local{};
+    localtime_r(&now, &local);
+    char annual[16];
+    std::strftime(annual, sizeof annual, "%m%dDISP.DF", &local);
+    bool exists = false;
+    std::string today = read_file(board + "/" + annual, &exists);
+    CHECK_EQ(exists ? today : read_file(board + "/GENERAL.DF"), read_file(board + "/PRELOG.BBS"));
+    CHECK_EQ(std::string(), read_file(c + "/BBS/LOGS/DATEFLIP.LOG"));
+    check_context("");
 }

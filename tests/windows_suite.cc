@@ -186,7 +186,7 @@ static void check_as_without_a_console(const Scenario& s, const Observed& o, con
     case Outcome::WARNED:
         CHECK_EQ(int(STATUS_FAILED), o.status);
         CHECK_EQ(std::string(), o.out);
-        CHECK_EQ(0u, err.find("dateflip: " + s.warning + " (in "));
+        CHECK_EQ(0u, err.find("dateflip: " + replace_all(s.warning, "%DIR%", o.dir) + " (in "));
         break;
     default: {  // the help, and no key read: asked for to standard output, else to standard error
         std::string pages = replace_all(text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2), "\n", "\r\n");
@@ -228,6 +228,7 @@ static int check_results(const Session& session) {
         const Scenario& s = *session.scenarios[i];
         std::string dir = session.root + "/" + dir_name(i);
         Observed o = observed_in(session.root + "/RES/" + dir_name(i), dir);
+        o.dir = windows_path(dir);
         int failures = failed_checks();
         std::string err = read_file(session.root + "/RES/" + dir_name(i) + ".ERR");
         const char* how = session.console == Console::SCROLL_BACK ? ", with a scroll-back"

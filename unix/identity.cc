@@ -1,0 +1,32 @@
+// One file on Unix: its device and inode.
+#include <dirent.h>
+#include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+
+#include "../platform/platform.h"
+
+static bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether `name` reads the file `target` is, through a link, or is that link itself.
+static bool names(const char* name, const struct stat& target) {
+    struct stat st;
+    return (stat(name, &st) == 0 && same_inode(st, target)) || (lstat(name, &st) == 0 && same_inode(st, target));
+}
+
+// The target as the replacement takes it: a link is itself replaced, so
+// only the link is the target, not what it names.
+bool one_file(const char* target, const char* name) {
+    struct stat t, st;
+    if (lstat(target, &t) != 0) return false;
+    if (names(name, t)) return true;
+    // A name missing as written is read in another case, as a run finds a candidate.
+    if (lstat(name, &st) == 0 || strchr(name, '/')) return false;
+    DIR* dir = opendir(".");
+    if (!dir) return false;
+    bool one = false;
+    while (dirent* entry = readdir(dir))
+        if (!one && strcasecmp(entry->d_name, name) == 0) one = names(entry->d_name, t);
+    closedir(dir);
+    return one;
+}
