@@ -32,14 +32,16 @@ DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILES := unix/files.cc unix/plain_stdout.cc hosted/snapshot.cc
+UNIX_FILE_CALLS := unix/files.cc unix/copy.cc unix/folders.cc unix/rights.cc unix/root_rights.cc
+UNIX_FILES := $(UNIX_FILE_CALLS) unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen, the calendar's display files, the statuses.
 HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc \
           hosted/notes.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
+UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc $(UNIX_FILE_CALLS) \
+                 unix/terminal.cc \
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
@@ -287,12 +289,15 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
 static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) -static $^ -o $@
-$(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END))
+# Static, they stand in for the account lookups (tests/no_accounts.cc): the test's machine has no accounts.
+$(CONSOLE_TEST)/rowsy: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END) \
+                          tests/no_accounts.cc)
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/dateflip: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) \
-                             $(UNIX_BACK_END))
+                             $(UNIX_BACK_END) tests/no_accounts.cc)
 	$(Q)$(static_link)
-$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
+$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc \
+                          tests/no_accounts.cc)
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
 	$(say) LINK $@

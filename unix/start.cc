@@ -15,7 +15,7 @@ const uint16_t NAME_SIZE = PATH_MAX;  // any path the kernel takes
 // there lands where the screen's cursor is.
 static bool stdout_on_terminal;
 
-static bool is_terminal_fd(int fd) {
+bool stream_on_terminal(int fd) {
     // A terminal whose session is ours is the controlling terminal: one per session.
     return screen_drawn() && isatty(fd) && tcgetsid(fd) == getsid(0);
 }
@@ -25,13 +25,13 @@ void back_end_start() {
     install_signal_handlers();
     terminal_open();
     screen_start();
-    stdout_on_terminal = is_terminal_fd(STDOUT_FILENO);
+    stdout_on_terminal = stream_on_terminal(STDOUT_FILENO);
 }
 
 int stdout_error;
 
 void write_text(int fd, const char* text, size_t length) {
-    bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : is_terminal_fd(fd);
+    bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : stream_on_terminal(fd);
     if (on_terminal) screen_flush();
     if (!write_all(fd, text, length) && fd == STDOUT_FILENO && !stdout_error) stdout_error = errno;
     if (on_terminal) screen_text_written(text, length);
