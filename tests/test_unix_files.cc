@@ -248,6 +248,13 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
     }
 }
 
+// A pipe of the board's user's, whom root's runs in the board act as.
+static void make_pipe(const std::string& path) {
+    CHECK_EQ(0, mkfifo(path.c_str(), 0666));
+    chmod(path.c_str(), 0666);
+    if (getuid() == 0) CHECK_EQ(0, chown(path.c_str(), NOBODY, NOBODY));
+}
+
 static bool is_link(const std::string& path) {
     struct stat st {};
     return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
@@ -332,7 +339,7 @@ TEST(nothing_waits_for_a_pipe_or_a_device) {
     for (bool linked : {false, true}) {
         check_context(linked ? "a link to a pipe as target" : "a pipe as target");
         std::string dir = make_board({GENERAL});
-        CHECK_EQ(0, mkfifo((dir + "/PIPE").c_str(), 0666));
+        make_pipe(dir + "/PIPE");
         if (linked) CHECK_EQ(0, symlink("PIPE", (dir + "/PRELOG.BBS").c_str()));
         const char* target = linked ? "PRELOG.BBS" : "PIPE";
         RunOptions options;
@@ -407,12 +414,15 @@ TEST(a_candidate_there_but_unusable_is_named_and_the_next_one_taken) {
 
 TEST(what_the_user_may_not_write_is_left_as_it_was) {
     // As nobody: as root the modes would not stop anything.
+    // The folder that will not take a new file is named: the target itself could be written.
     struct Case {
         const char* name;
         mode_t target_mode, dir_mode;
+        std::string reason;
     } cases[] = {
-        {"read-only target", 0444, 0777},
-        {"target in a read-only directory", 0666, 0555},
+        {"read-only target", 0444, 0777, "Permission denied"},
+        {"target in a read-only directory", 0666, 0555,
+         "no new file could be made beside it, in {dir}: Permission denied"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -424,14 +434,15 @@ TEST(what_the_user_may_not_write_is_left_as_it_was) {
         ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
         chmod(dir.c_str(), 0777);
         CHECK_EQ(1, run.status);
-        CHECK_EQ("dateflip: WARNING! Could NOT open PRELOG.BBS (in " + dir + ": Permission denied)\n", run.err);
+        CHECK_EQ(in_dir("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: " + c.reason + ")\n", dir), run.err);
         check_board({GENERAL, OLD_TARGET}, dir);
     }
 }
 
 TEST(a_full_disk_leaves_the_old_target_whole) {
     std::string disk = scratch_dir();
-    if (getuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0) {
+    // The board's user's, as the display files' folder is.
+    if (getuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0755,uid=65534,gid=65534") != 0) {
         std::printf("  (skipped: a full disk needs root to mount a small tmpfs)\n");
         return;
     }

@@ -20,6 +20,9 @@ struct ProgramRun {
 
 struct RunOptions {
     bool unprivileged = false;  // as nobody, so that read-only files are read-only
+    // As this user (run as root), with this group and these others; -1: as the test runs.
+    int user = -1, group = -1;
+    std::vector<gid_t> groups = {};
     // The run is ended (by SIGSYS) if it calls anything that waits: a pause
     // or a key wait without a terminal would show here, without timing it.
     bool never_waits = true;
@@ -30,6 +33,10 @@ struct RunOptions {
     // with `held_call`, once the run has made that call, which waits meanwhile.
     std::function<void(pid_t)> while_running = nullptr;
     long held_call = -1;  // a system call number
+    // Each time the run makes one of these calls, which waits meanwhile: the
+    // call's number and its first argument (a descriptor, say).
+    std::vector<long> noted_calls = {};
+    std::function<void(pid_t, long call, uint64_t first_argument)> at_noted_call = nullptr;
     // System calls that fail with an errno, as a disk or a kernel might have them fail.
     std::vector<std::pair<long, int>> failing_calls = {};
     bool refuse_nameless_files = false;  // open with O_TMPFILE fails, as on NFS or FAT
@@ -57,12 +64,18 @@ struct PtyTerminal {
     // Sent to the program once it makes this system call, held there.
     int signal_at_call = 0;
     long held_call = -1;
+    // Once this text has come: called with the program's process id and the
+    // terminal's own side, while the program goes on.
+    std::string hook_after = "";
+    std::function<void(pid_t, int master)> hook = nullptr;
+    bool stderr_to_file = false;  // standard error to a file, as a log, not the terminal
 };
 
 struct PtyRun {
     int status = -1;
     std::string output;  // all the program wrote to the terminal
     std::string out;     // its standard output, when sent to a file
+    std::string err;     // its standard error, when sent to a file
     int rows = 0, columns = 0;  // the terminal's size at the end
     bool modes_restored = false;  // the terminal's modes at the end as at the start
     bool held_call_made = false;

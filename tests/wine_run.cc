@@ -9,8 +9,6 @@
 #include "files.h"
 #include "unix_run.h"
 
-static const uid_t NOBODY = 65534;
-
 uid_t wine_user() { return getuid() == 0 ? NOBODY : getuid(); }
 
 std::string wine_dir(const Wine& wine, const std::string& name) {
