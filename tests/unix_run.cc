@@ -192,10 +192,13 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
         int listener = receive_fd(sockets[0]);
         close(sockets[0]);
         bool made = false;
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
         // Each call goes on once it is seen to; the run ends as it will.
         seccomp_data call{};
         for (uint64_t held = 0; held || waitpid(child, &status, WNOHANG) == 0;
              held = listener >= 0 ? held_call_made(listener, 20, &call) : 0) {
+            if (elapsed_ms(start) > options.time_limit_ms) kill(child, SIGKILL);
             if (!held) continue;
             if (call.nr == options.held_call && !made && options.while_running) options.while_running(child);
             made |= call.nr == options.held_call;
