@@ -1,7 +1,9 @@
 // dateflip --list as a sysop's weekly cron line runs it: which display file
 // each coming day gets, the files no day will pick (on the log), statuses
 // 0, 1 and 2, and a directory left exactly as it was.
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -255,4 +257,38 @@ TEST(a_wrong_command_line_for_the_listing) {
     CHECK_EQ(0, run.status);
     CHECK(run.out.find("Usage: DATEFLIP [Replace file]") != std::string::npos);
     CHECK(run.out.find("every other day") == std::string::npos);
+}
+
+TEST(the_calendar_opens_no_display_file_and_writes_its_lines_together) {
+    // A century of the first of each month: 1,213 lines, and 13 display files
+    // that a run would open only to copy one.
+    std::vector<std::string> names = {"GENERAL.DF"};
+    for (int month = 1; month <= 12; ++month) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d01DISP.DF", month);
+        names.push_back(name);
+    }
+    std::string dir = board_of(names);
+    int watch = inotify_init1(IN_NONBLOCK);
+    CHECK(inotify_add_watch(watch, dir.c_str(), IN_OPEN) >= 0);
+    int writes = 0;
+    RunOptions options;
+    options.noted_calls = {SYS_write, SYS_writev};
+    options.at_noted_call = [&](pid_t, long, uint64_t) { ++writes; };
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"--list", "--date", "1999-12-31", "--days", "36600"}, dir,
+                                  options);
+    CHECK_EQ(0, run.status);
+    CHECK(run.out.size() > 30000);
+    CHECK(writes <= int(run.out.size() / 4096) + 1);  // not one a line
+    // The folder itself is read; no file in it is opened.
+    int files_opened = 0;
+    char events[4096] __attribute__((aligned(8)));
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+            files_opened += event->len > 0;
+            at += sizeof *event + event->len;
+        }
+    close(watch);
+    CHECK_EQ(0, files_opened);
 }

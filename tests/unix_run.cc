@@ -1,6 +1,7 @@
 #include "unix_run.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/audit.h>
@@ -235,6 +236,30 @@ static void answer(int master, const PtyTerminal& t, const std::string& request,
     }
 }
 
+// In the session a pseudo-terminal's child leads: a process of its own in
+// the foreground, as a job-control shell starts a command, so that its
+// process group is not orphaned and a stop signal stops it. The leader
+// only waits for it to end, and ends as it did.
+static void run_as_a_job() {
+    pid_t job = fork();
+    if (job > 0) {
+        setpgid(job, job);
+        tcsetpgrp(STDIN_FILENO, job);
+        int status = 0;
+        while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(exit_status(status));
+    }
+    setpgid(0, 0);
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);  // the terminal's, before it starts
+}
+
+// The job a leader started: its only child.
+static pid_t job_of(pid_t leader) {
+    std::string children = read_file("/proc/" + std::to_string(leader) + "/task/" + std::to_string(leader) + "/children");
+    return children.empty() ? leader : pid_t(std::atoi(children.c_str()));
+}
+
 PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                   const PtyTerminal& terminal, bool stdout_to_file, const std::vector<std::string>& environment) {
     std::string out_path = scratch_dir() + "/stdout", err_path = out_path + ".err";
@@ -280,6 +305,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
             if (err < 0 || dup2(err, 2) < 0) _exit(126);
         }
         signals_as_started_from_a_shell();
+        if (terminal.as_a_job) run_as_a_job();
         execve(program.c_str(), argv_c.data(), env_c.data());
         _exit(127);
     }
@@ -318,7 +344,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
             signalled = kill(child, terminal.signal_after_text) == 0;
         }
         if (!hooked && run.output.find(terminal.hook_after) != std::string::npos) {
-            terminal.hook(child, master);
+            terminal.hook(terminal.as_a_job ? job_of(child) : child, master);
             hooked = true;
         }
         // The held call: the signal, once; any later such call goes on.

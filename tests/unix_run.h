@@ -69,6 +69,9 @@ struct PtyTerminal {
     std::string hook_after = "";
     std::function<void(pid_t, int master)> hook = nullptr;
     bool stderr_to_file = false;  // standard error to a file, as a log, not the terminal
+    // Started as a job-control shell starts a command, in a process group of
+    // its own in the terminal's foreground: a stop signal stops it.
+    bool as_a_job = false;
 };
 
 struct PtyRun {
