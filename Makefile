@@ -396,10 +396,12 @@ pictures-test: dos $(PROGRAMS)
 	@echo "== pictures-test" && sh scripts/pictures-test
 
 # Bytes of each program against its goal, beside the bytes of its fixed
-# texts; then the Linux program's copy and a failing run timed beside dd and cp.
+# texts; then the Linux program's copy and a failing run timed beside dd and
+# cp, a replacement in a folder of 100,000 files and a sparse one, and the calendar.
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
 	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
 	@bash scripts/copy-bench build/host/dateflip
+	@bash scripts/folder-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the sample board; DESTDIR for packaging.
