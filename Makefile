@@ -32,7 +32,7 @@ DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILE_CALLS := unix/files.cc unix/copy.cc unix/folders.cc unix/rights.cc unix/root_rights.cc
+UNIX_FILE_CALLS := unix/files.cc unix/file_rules.cc unix/copy.cc unix/folders.cc unix/rights.cc unix/root_rights.cc
 UNIX_FILES := $(UNIX_FILE_CALLS) unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,

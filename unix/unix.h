@@ -8,10 +8,11 @@
 
 #include "../hosted/hosted.h"
 
-// ---- The files (unix/files.cc, folders.cc, rights.cc, root_rights.cc) ----
+// ---- The files (unix/files.cc, file_rules.cc, copy.cc, folders.cc, rights.cc, root_rights.cc) ----
 // Removes a replacement's new file, if it has a name: for the way out on a signal.
 void replacement_cleanup();
 struct stat;
+// What they share (unix/file_rules.cc):
 // file_error for a reason of the back end's own, which host_error_text gives as own_reason().
 const int OWN_REASON = -1;
 // file_error becomes OWN_REASON, the reason `format` with its %s taking
