@@ -17,8 +17,10 @@
 #include "unix.h"
 
 static int tty = -1;
-static struct termios original, raw;
-static struct termios in_force;  // the modes the run has set: the terminal's own, or raw while it waits
+static struct termios original, raw, keys;  // keys: raw, and Ctrl-C a key
+// The modes the run has set: the terminal's own, or raw while it waits; a
+// stop signal reads them, so they change in one store.
+static const struct termios* volatile in_force = &original;
 static volatile sig_atomic_t colours_changed;
 
 // Bytes that came while we waited for an answer: keys typed ahead.
@@ -45,7 +47,8 @@ bool terminal_open() {
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // no stopping with the terminal in our mode
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    in_force = original;
+    keys = raw;
+    keys.c_lflag &= ~ISIG;
     tty = fd;  // from here on the handlers restore it
     return true;
 }
@@ -54,10 +57,8 @@ bool terminal_open() {
 // than that wait; ISIG off while only a key is awaited.
 static void set_mode(bool raw_mode, bool keys_only) {
     if (tty < 0) return;
-    struct termios mode = raw_mode ? raw : original;
-    if (keys_only) mode.c_lflag &= ~ISIG;
-    in_force = mode;
-    tcsetattr(tty, TCSANOW, &mode);
+    in_force = keys_only ? &keys : raw_mode ? &raw : &original;
+    tcsetattr(tty, TCSANOW, in_force);
 }
 
 bool terminal_present() { return tty >= 0; }
@@ -225,14 +226,14 @@ static void stop_on_signal(int signal_number) {
     raise(signal_number);  // stopped here until SIGCONT
     sigprocmask(SIG_SETMASK, &before, nullptr);
     sigaction(signal_number, &handler, nullptr);
-    if (tty >= 0) tcsetattr(tty, TCSANOW, &in_force);
+    if (tty >= 0) tcsetattr(tty, TCSANOW, in_force);
     errno = saved;
 }
 
 // Going on after any stop, SIGSTOP too, in the modes the run had set.
 static void continue_on_signal(int) {
     int saved = errno;
-    if (tty >= 0) tcsetattr(tty, TCSANOW, &in_force);
+    if (tty >= 0) tcsetattr(tty, TCSANOW, in_force);
     errno = saved;
 }
 
