@@ -212,7 +212,7 @@ static bool open_directory(const char* target) {
 }
 
 bool replacement_prepare(const char* target) {
-    // Where the target's folder cannot be opened, the run fails on it later; the display files' folder still counts.
+    // A folder that cannot be opened fails the run later; the display files' folder counts all the same.
     bool folder = target[0] && open_directory(target);
     if (!take_folders_rights(folder ? dir_fd : -1)) return false;
     struct stat here, there;
@@ -235,6 +235,18 @@ static int16_t beside_refused(int error) {
     static char path[PATH_MAX + 1];
     const char* folder = folder_path(dir_fd, dir_part[0] ? dir_part : ".", path, sizeof path);
     return failed_because("no new file could be made beside it, in %s: %s", folder, strerror(error));
+}
+
+// Its other names stay with the old file: only writing in place would
+// reach them, and that is what the new file beside it exists to avoid.
+static void note_other_names(const char* target, nlink_t names) {
+    char others[24];
+    std::snprintf(others, sizeof others, "%lu", static_cast<unsigned long>(names - 1));
+    if (names == 2)
+        sysop_note("%s has another name, which keeps the old screen (use a symbolic link for a second name)", target);
+    else
+        sysop_note("%s has %s other names, which keep the old screen (use a symbolic link for a second name)", target,
+                   others);
 }
 
 // The target's kind, its folder and whether the run may write it, learnt
@@ -266,15 +278,7 @@ static int16_t check_target(const char* target) {
         if (faccessat(dir_fd, base_name, W_OK, AT_EACCESS) != 0) return failed(errno);
         old_target = st;
         old_rights = true;
-        // Its other names stay with the old file: only writing in place
-        // would reach them, and that is what the replacement exists to avoid.
-        if (st.st_nlink > 1) {
-            char others[64];
-            std::snprintf(others, sizeof others, st.st_nlink == 2 ? "one" : "%lu", (unsigned long)st.st_nlink - 1);
-            sysop_note(st.st_nlink == 2 ? "%s has another name, which keeps the old screen (use a symbolic link for a second name)"
-                                        : "%s has %s other names, which keep the old screen (use a symbolic link for a second name)",
-                       target, others);
-        }
+        if (st.st_nlink > 1) note_other_names(target, st.st_nlink);
     }
     if (faccessat(dir_fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return beside_refused(errno);
     return 0;
