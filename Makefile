@@ -41,14 +41,18 @@ DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILES := unix/files.cc unix/identity.cc unix/plain_stdout.cc hosted/snapshot.cc
+UNIX_FILE_CALLS := unix/files.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc unix/rights.cc \
+                   unix/root_rights.cc
+UNIX_FILES := $(UNIX_FILE_CALLS) unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen, the calendar's display files, the statuses.
-HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc
+HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc \
+          hosted/notes.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc unix/files.cc unix/terminal.cc \
-                 unix/identity.cc unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
+UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc $(UNIX_FILE_CALLS) \
+                 unix/terminal.cc \
+                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
 WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc win/held.cc win/links.cc \
@@ -263,8 +267,8 @@ SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc 
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_command_tail $(HOST)/test_pcsim $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux \
-         $(HOST)/test_unix_font
+         $(HOST)/test_unix_files $(HOST)/test_unix_rights $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal \
+         $(HOST)/test_unix_tmux $(HOST)/test_unix_font
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -291,11 +295,13 @@ UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc $(SCENARIOS) tests/
                pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
+$(HOST)/test_unix_rights: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_rights.cc)
+	$(Q)$(host_link)
 $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 	$(Q)$(host_link)
 $(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
 	$(Q)$(host_link)
-run-test_unix_files run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
+run-test_unix_files run-test_unix_rights run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
 # The same file, calendar and terminal tests on each ARM build, under
 # qemu-user, with a closing line of each build's own ("arm64: N passed, 0 failed").
 $(HOST)/test_unix_emulated: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_files.cc \
@@ -356,11 +362,13 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
 static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) $(LDFLAGS) -static $^ -o $@ $(UNIX_LIBS)
-$(CONSOLE_TEST)/rowsy: $(call release_objects,$(ROWSY_UNIX))
+# Static, they stand in for the account lookups (tests/no_accounts.cc): the test's machine has no accounts.
+$(CONSOLE_TEST)/rowsy: $(call release_objects,$(ROWSY_UNIX) tests/no_accounts.cc)
 	$(Q)$(static_link)
-$(CONSOLE_TEST)/dateflip: $(call release_objects,$(DATEFLIP_UNIX))
+$(CONSOLE_TEST)/dateflip: $(call release_objects,$(DATEFLIP_UNIX) tests/no_accounts.cc)
 	$(Q)$(static_link)
-$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
+$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc \
+                          tests/no_accounts.cc)
 	$(Q)$(static_link)
 $(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
 	$(say) LINK $@
@@ -539,13 +547,15 @@ pictures-test: dos $(PROGRAMS)
 
 # Bytes of each program against its goal, beside the bytes of its fixed
 # texts (the Windows programs': each under 48 KB, with what takes their bytes);
-# then the Linux program's copy and a failing run timed beside dd and cp.
+# then the Linux program's copy and a failing run timed beside dd and cp, a
+# replacement in a folder of 100,000 files and a sparse one, and the calendar.
 WIN_SIZE_GOAL := 49152
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip $(if $(HAVE_MINGW),$(WIN_PROGRAMS))
 	@sh scripts/size-bench $(DOS) DATEFLIP:3968 ROWSY:1638
 	@$(if $(HAVE_MINGW),sh scripts/win-size-bench $(WIN) dateflip:$(WIN_SIZE_GOAL) rowsy:$(WIN_SIZE_GOAL),\
 	   echo "windows: $(MINGW_CXX) is missing: the Windows programs are not measured")
 	@bash scripts/copy-bench build/host/dateflip
+	@bash scripts/folder-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
 # The Linux programs, their manual pages and the examples (the sample board,

@@ -13,9 +13,18 @@ static void compose_candidate_names(Date day) {
     compose_date_names();
 }
 
-// One line of standard output, written at once.
+// One line of standard output, or of the log.
 static char line[512];
 static uint16_t line_length;
+// Standard output's lines, written many at a time.
+static char output[16384];
+static uint16_t output_length;
+
+static void flush_output() {
+    output[output_length] = 0;
+    if (output_length) stdout_write(output);
+    output_length = 0;
+}
 
 static void put(const char* text) {
     while (*text && line_length < sizeof line - 2) line[line_length++] = *text++;
@@ -37,7 +46,8 @@ static void put_number(uint32_t value, uint8_t width) {
 
 static void end_line() {
     put("\n");
-    stdout_write(line);
+    if (output_length + line_length >= sizeof output) flush_output();
+    for (uint16_t i = 0; i < line_length; ++i) output[output_length++] = line[i];
     line_length = 0;
 }
 
@@ -66,11 +76,11 @@ static uint8_t weekday(Date day) {
     return static_cast<uint8_t>((year + year / 4 - year / 100 + year / 400 + MONTH_OFFSET[day.month - 1] + day.day) % 7);
 }
 
-static bool usable(int16_t entry) { return entry >= 0 && !snapshot_unusable(static_cast<uint16_t>(entry)); }
+static bool usable(int32_t entry) { return entry >= 0 && !snapshot_unusable(static_cast<uint32_t>(entry)); }
 
 // The run's choice for the day whose names candidate_names holds: the first
 // candidate, in the run's order, that it would open; -1 when none.
-static int8_t pick_candidate(int16_t* entry) {
+static int8_t pick_candidate(int32_t* entry) {
     for (uint8_t i = 0; i < CANDIDATE_COUNT; ++i) {
         *entry = snapshot_find(candidate_names[i]);
         if (usable(*entry)) return static_cast<int8_t>(i);
@@ -105,12 +115,12 @@ static bool never(const char* why) {
 
 // Whether some day picks the display file `entry`; when none does, why, in
 // `line`. The candidates' names are composed over again meanwhile.
-static bool picked_some_day(uint16_t entry, Date first_day) {
+static bool picked_some_day(uint32_t entry, Date first_day) {
     const char* name = snapshot_name(entry);
     line_length = 0;
     put(" is never picked: ");
     if (const char* reason = snapshot_unusable(entry)) return never(reason);
-    int16_t in_place;
+    int32_t in_place;
     const char* general = candidate_names[CANDIDATE_COUNT - 1];  // the same every day
     if (same_but_case(name, general)) {
         in_place = snapshot_find(general);
@@ -140,8 +150,8 @@ static bool picked_some_day(uint16_t entry, Date first_day) {
         }
         in_place = snapshot_find(composed);
     }
-    if (in_place == entry) return true;
-    put(snapshot_name(uint16_t(in_place)));
+    if (in_place == int32_t(entry)) return true;
+    put(snapshot_name(uint32_t(in_place)));
     put(" is picked in its place");
     return false;
 }
@@ -156,7 +166,7 @@ void show_calendar() {
     uint8_t day_of_week = weekday(day);
     for (uint32_t n = 0; n < list_days; ++n, day = next_day(day), day_of_week = (day_of_week + 1) % 7) {
         compose_candidate_names(day);
-        int16_t entry;
+        int32_t entry;
         int8_t which = pick_candidate(&entry);
         if (which < 0 || which == CANDIDATE_COUNT - 1) continue;
         put_number(day.year, 4);
@@ -166,32 +176,33 @@ void show_calendar() {
         put_number(day.day, 2);
         static const char* const WEEKDAYS[] = {" Sun  ", " Mon  ", " Tue  ", " Wed  ", " Thu  ", " Fri  ", " Sat  "};
         put(WEEKDAYS[day_of_week]);
-        put(snapshot_name(static_cast<uint16_t>(entry)));
+        put(snapshot_name(static_cast<uint32_t>(entry)));
         // A dated file wins over the annual one of its day.
-        int16_t annual = snapshot_find(candidate_names[1]);
+        int32_t annual = snapshot_find(candidate_names[1]);
         if (which == 0 && usable(annual)) {
             put(" over ");
-            put(snapshot_name(static_cast<uint16_t>(annual)));
+            put(snapshot_name(static_cast<uint32_t>(annual)));
         }
         end_line();
     }
     compose_candidate_names(first_day);
-    int16_t general = snapshot_find(candidate_names[CANDIDATE_COUNT - 1]);
+    int32_t general = snapshot_find(candidate_names[CANDIDATE_COUNT - 1]);
     put("every other day ");
     if (usable(general)) {
-        put(snapshot_name(static_cast<uint16_t>(general)));
+        put(snapshot_name(static_cast<uint32_t>(general)));
     } else {
         put("no display file: ");
         put(general < 0 ? "no " : "passed over ");
-        put(general < 0 ? candidate_names[CANDIDATE_COUNT - 1] : snapshot_name(static_cast<uint16_t>(general)));
+        put(general < 0 ? candidate_names[CANDIDATE_COUNT - 1] : snapshot_name(static_cast<uint32_t>(general)));
     }
     end_line();
 
+    flush_output();
     // A day without a screen is a nightly run's warning; said here as well, for
     // the weekly check (a general file passed over is one never picked, below).
     bool warned = general < 0;
     if (warned) log_note("every other day gets no display file: no ", candidate_names[CANDIDATE_COUNT - 1], "");
-    for (uint16_t i = 0; i < snapshot_count(); ++i) {
+    for (uint32_t i = 0; i < snapshot_count(); ++i) {
         if (picked_some_day(i, first_day)) continue;
         log_note("", snapshot_name(i), line);
         warned = true;

@@ -75,7 +75,7 @@ static const ProgramOption OPTIONS[] = {
     {"-n", "--dry-run", nullptr, nullptr, set_dry_run},
     {nullptr, "--date", "YYYY-MM-DD", "a date", set_date},
     {nullptr, "--list", nullptr, nullptr, set_list},
-    {nullptr, "--days", "N", "a number of days", set_days},
+    {nullptr, "--days", "N", "a number of days from 1 to 40000", set_days},  // MAX_LIST_DAYS
 };
 const ProgramOptions program_options = {true, "FILE", OPTIONS, sizeof OPTIONS / sizeof OPTIONS[0], operands_wrong};
 

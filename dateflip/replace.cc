@@ -76,27 +76,38 @@ static bool is_display_file(const char* target) {
     end_program(STATUS_DONE);
 }
 
+// A target that is there but has no room for a new file beside it could not be written.
+[[noreturn]] static void warn_not_replaceable(int16_t refusal) {
+    warn_could_not(refusal == REPLACEMENT_NO_ROOM ? "write %s" : "open %s", target_name);
+}
+
 void replace_target() {
-    // Before anything is opened, and for a dry run too.
-    if (is_display_file(target_name)) warn_could_not("open %s", target_name, "a display file, which DATEFLIP only reads");
+    // The rights the run should have, before anything is opened.
+    if (!replacement_prepare(target_name)) warn_cannot_open(target_name);
     char* source_name;
     int16_t source = open_source(&source_name);
-    if (dry_run_requested()) {
-        file_close(source);
-        show_dry_run(source_name);
-    }
+    // The display files are only read, for a dry run too: checked once the
+    // candidates are found as a run finds them, and before anything is written.
+    if (is_display_file(target_name)) warn_could_not("open %s", target_name, "a display file, which DATEFLIP only reads");
 
     // The source itself as the target already holds what the copy would give.
-    if (same_file(source_name, target_name)) {
+    bool in_place = same_file(source_name, target_name);
+    // A dry run ends as the run would, but for what only writing can tell.
+    if (dry_run_requested()) {
+        file_close(source);
+        int16_t refusal = in_place ? 0 : replacement_check(target_name);
+        if (refusal < 0) warn_not_replaceable(refusal);
+        show_dry_run(source_name);
+    }
+    if (in_place) {
         file_close(source);
         return;
     }
 
-    // A target that is there but has no room for a new file beside it could not be written.
     int16_t target = replacement_open(target_name);
     if (target < 0) {
         file_close(source);
-        warn_could_not(target == REPLACEMENT_NO_ROOM ? "write %s" : "open %s", target_name);
+        warn_not_replaceable(target);
     }
 
     // The copy goes to a new file; the target is replaced only once all of

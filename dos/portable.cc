@@ -41,6 +41,10 @@ int8_t file_copy_step(int16_t source, int16_t target, uint8_t* buffer, uint16_t 
     return COPY_MOVED;
 }
 
+// DOS has one user, and no dry run to check for.
+bool replacement_prepare(const char* /*target*/) { return true; }
+int16_t replacement_check(const char* /*target*/) { return 0; }
+
 int16_t replacement_open(const char* target) {
     // One spelling for the open, the delete and the rename, so that all three
     // name one file, and a name DOS would take but not rename to is refused.

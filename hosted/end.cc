@@ -117,6 +117,28 @@ static void log_passed_over() {
     }
 }
 
+// `format` with each %s a name of `names`, in turn.
+static void put_format(const char* format, const char* const* names, int count) {
+    for (const char* p = format; *p; ++p) {
+        if (p[0] == '%' && p[1] == 's') {
+            put_name(count > 0 && *names ? *names : "");
+            ++names, --count;
+            ++p;
+        } else {
+            put(p, 1);
+        }
+    }
+}
+
+static void log_notes() {
+    for (int i = 0; i < sysop_note_count(); ++i) {
+        const SysopNote& note = sysop_note_at(i);
+        start_line();
+        put_format(note.format, note.parts, 3);
+        end_line();
+    }
+}
+
 static const char* warning_what;
 static const char* warning_name;
 static const char* warning_reason;
@@ -131,14 +153,7 @@ void warning_shown(const char* what, const char* name, const char* reason) {
 static void log_warning() {
     start_line();
     put("WARNING! Could NOT ");
-    for (const char* p = warning_what; *p; ++p) {
-        if (p[0] == '%' && p[1] == 's') {
-            put_name(warning_name ? warning_name : "");
-            ++p;
-        } else {
-            put(p, 1);
-        }
-    }
+    put_format(warning_what, &warning_name, 1);
     put(" (");
     if (candidates_tried_count && !candidate_opened()) {
         // None of the day's files could be had: which were missing, which unusable.
@@ -163,7 +178,8 @@ static void log_warning() {
         if (!file_error && warning_name && strlen(warning_name) >= size_t(NAME_SIZE - 1)) file_error = HOST_NAME_TOO_LONG;
         if (warning_reason || file_error) {
             put(": ");
-            put(warning_reason ? warning_reason : host_error_text(file_error));
+            // The program's own reason, or the system's (a reason of the back end's own may name a file).
+            put_name(warning_reason ? warning_reason : host_error_text(file_error));
         }
     }
     put(")");
@@ -193,7 +209,8 @@ void end_program(uint8_t status) {
     bool passed_over = false;
     for (int i = 0; i < candidates_tried_count; ++i) passed_over |= unusable(candidates_tried[i]);
     // Done, but not all of it, or not as it should be: the sysop should look.
-    if (status == STATUS_DONE && (refused.asked || stdout_error || passed_over)) status = STATUS_WARNING;
+    if (status == STATUS_DONE && (refused.asked || stdout_error || passed_over || sysop_note_count()))
+        status = STATUS_WARNING;
     screen_finish();
     if (!screen_drawn() && help) {
         // The help asked for to standard output, that of a usage error to
@@ -205,6 +222,7 @@ void end_program(uint8_t status) {
     }
     terminal_restore();
     log_passed_over();
+    log_notes();
     // On the screen the warning stands already; without one it goes to the
     // log, and to a log beside a screen no one may see.
     if (warning_what && (!screen_drawn() || warning_logged_beside_screen())) log_warning();

@@ -99,6 +99,17 @@ struct CandidateTried {
 const int MAX_CANDIDATES_TRIED = 8;
 extern CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
 extern int candidates_tried_count;
+// A line for the sysop's eye that the file calls leave for the end of the
+// run (hosted/notes.cc): what a replacement could not keep, a refusal,
+// another spelling. `format`'s %s take `a`, `b` and `c` in turn, names
+// kept whole. A run that leaves one ends with STATUS_WARNING at best.
+void sysop_note(const char* format, const char* a = nullptr, const char* b = nullptr, const char* c = nullptr);
+struct SysopNote {
+    const char* format;
+    const char* parts[3];
+};
+int sysop_note_count();
+const SysopNote& sysop_note_at(int index);
 // Two names compared as the file calls tell them apart but for case (the
 // case rule's folding: strcasecmp on Unix), for the calendar's display files.
 int name_case_compare(const char* a, const char* b);

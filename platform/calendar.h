@@ -5,22 +5,19 @@
 #pragma once
 #include <stdint.h>
 
-// The most display files a listing keeps.
-const uint16_t MAX_DISPLAY_FILES = 16384;
-
-// Reads the current directory's names that end in ".DF" (in any case), and
-// for each whether a run could open it; nullptr, or why the directory could
-// not be read whole, for the log.
+// Reads the current directory's names that end in ".DF" (in any case), as
+// many as there are, and for each whether a run could open it; nullptr, or
+// why the directory could not be read whole, for the log.
 const char* snapshot_read();
-uint16_t snapshot_count();
-const char* snapshot_name(uint16_t index);
+uint32_t snapshot_count();
+const char* snapshot_name(uint32_t index);
 // Why a run would pass the file over (unreadable, not a regular file), or
 // nullptr when it opens.
-const char* snapshot_unusable(uint16_t index);
+const char* snapshot_unusable(uint32_t index);
 // The file a run would try for the candidate `name`: the name itself where
 // it is there, else the first in byte order of those that differ from it
 // only in case; -1 when there is none.
-int16_t snapshot_find(const char* name);
+int32_t snapshot_find(const char* name);
 
 // A line on standard error, as the log's lines are: the program's name, then
 // `text`, `name` (a control byte as its glyph) and `rest`.

@@ -94,6 +94,15 @@ int8_t file_copy_step(int16_t source, int16_t target, uint8_t* buffer, uint16_t 
 // Replacing a file whole: what is written goes to a new file beside the
 // target, which takes the target's place only once it is complete, so that
 // the target is either replaced whole or left exactly as it was.
+// Before the first display file is opened: the run takes the rights that
+// replacing `target` calls for (on a system with users, root in the folders
+// of a board's user becomes that user for the rest of the run); false when
+// the run may not go on at all, and then nothing may be opened.
+bool replacement_prepare(const char* target);
+// Every check replacement_open makes before it makes or writes anything,
+// for a dry run: 0 when the target could be replaced, else what
+// replacement_open would return.
+int16_t replacement_check(const char* target);
 // The handle to write to; negative when the target cannot be replaced
 // (a file that may not be written, a directory, a missing directory), and
 // REPLACEMENT_NO_ROOM when the target could be written but no new file

@@ -52,6 +52,7 @@ std::string read_file(const std::string& path, bool* exists) {
 void write_file(const std::string& path, const std::string& data, mode_t mode) {
     std::ofstream(path, std::ios::binary) << data;
     chmod(path.c_str(), mode);
+    if (getuid() == 0 && chown(path.c_str(), NOBODY, NOBODY) != 0) std::abort();
 }
 
 void write_board(const std::string& dir, const std::vector<BoardFile>& files) {
@@ -87,6 +88,8 @@ std::string scratch_dir() {
     char name[] = "/tmp/flip-test-XXXXXX";
     if (!mkdtemp(name)) std::abort();
     chmod(name, 0777);
+    // A board's user owns a board: root's runs in it act as that user.
+    if (getuid() == 0 && chown(name, NOBODY, NOBODY) != 0) std::abort();
     dirs.push_back(name);
     return name;
 }

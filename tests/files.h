@@ -15,11 +15,14 @@ struct BoardFile {
 
 // The whole file; empty, and *exists false, when it cannot be read.
 std::string read_file(const std::string& path, bool* exists = nullptr);
+// Written as the board's user's (nobody's, when the tests run as root).
 void write_file(const std::string& path, const std::string& data, mode_t mode = 0666);
 // `text` with every `from` replaced by `to`.
 std::string replace_all(std::string text, const std::string& from, const std::string& to);
 // Writes each file into `dir`, read-only ones with mode 0444.
 void write_board(const std::string& dir, const std::vector<BoardFile>& files);
+// The user unprivileged runs are (nobody), who owns the scratch directories when the tests run as root.
+const uid_t NOBODY = 65534;
 // A scratch directory that anyone may write (unprivileged runs write there
 // too), removed when the test process ends; a program run that ends with
 // _exit in an image of its own removes nothing.

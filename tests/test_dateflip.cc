@@ -125,7 +125,8 @@ TEST(a_display_file_as_target_is_refused_however_it_is_spelled) {
 TEST(a_failed_write_is_reported_not_passed_off_as_done) {
     boot();
     std::string board = make_board({GENERAL});
-    RunResult run = run_program(board, {"/dev/full"});
+    // As the board's user: as root, a target in root's /dev from a board user's folder is refused.
+    RunResult run = run_program(board, {"/dev/full"}, true);
     check_warned(run, "WARNING! Could NOT write /dev/full");
     CHECK_EQ(1, machine().wait_count);  // no completion screen
     check_files({GENERAL}, board_files(board));

@@ -1,7 +1,9 @@
 // dateflip --list as a sysop's weekly cron line runs it: which display file
 // each coming day gets, the files no day will pick (on the log), statuses
 // 0, 1 and 2, and a directory left exactly as it was.
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -146,12 +148,30 @@ TEST(a_directory_that_cannot_be_listed_whole_lists_nothing) {
     CHECK_EQ("dateflip: the display files could not be listed: Permission denied\n", run.err);
     CHECK_EQ(0, chmod(dir.c_str(), 0777));
 
-    // More display files than a listing keeps.
-    for (int i = 0; i <= 16384; ++i) write_file(dir + "/X" + std::to_string(i) + ".DF", "");
-    run = list(dir, {"--date", "2026-12-20"});
-    CHECK_EQ(1, run.status);
-    CHECK_EQ("", run.out);
-    CHECK_EQ("dateflip: the display files could not be listed: more display files than a listing keeps\n", run.err);
+}
+
+TEST(any_number_of_display_files_is_listed) {
+    // A dated file for each of 20,000 coming days, more than 16,384, each picked on its day.
+    std::vector<BoardFile> files = {{"GENERAL.DF", "general"}};
+    std::string expected;
+    tm day{};
+    day.tm_year = 2027 - 1900;
+    day.tm_mday = 1;
+    day.tm_hour = 12;
+    for (int i = 0; i < 20000; ++i, ++day.tm_mday) {
+        time_t at = timegm(&day);
+        tm date;
+        gmtime_r(&at, &date);
+        char name[16], line[64];
+        strftime(name, sizeof name, "%m%d%Y.DF", &date);
+        strftime(line, sizeof line, "%Y-%m-%d %a  ", &date);
+        files.push_back({name, ""});
+        expected += line + std::string(name) + "\n";
+    }
+    ProgramRun run = list(make_board(files), {"--date", "2027-01-01", "--days", "20000"});
+    CHECK_EQ("", run.err);
+    CHECK(run.out == expected + "every other day GENERAL.DF\n");
+    CHECK_EQ(0, run.status);
 }
 
 TEST(each_day_of_a_century_has_its_weekday) {
@@ -213,15 +233,15 @@ TEST(a_wrong_command_line_for_the_listing) {
         {"a target", {"--list", "PRELOG.BBS"}, "dateflip: --list takes no FILE: it writes nothing\n"},
         {"a target first", {"PRELOG.BBS", "--list"}, "dateflip: --list takes no FILE: it writes nothing\n"},
         {"days without the listing", {"--days", "3", "PRELOG.BBS"}, "dateflip: --days goes with --list\n"},
-        {"no days", {"--list", "--days", "0"}, "dateflip: not a number of days as N: '0'\n"},
-        {"days not a number", {"--list", "--days", "a week"}, "dateflip: not a number of days as N: 'a week'\n"},
-        {"an empty number", {"--list", "--days="}, "dateflip: not a number of days as N: ''\n"},
-        {"a sign", {"--list", "--days", "-3"}, "dateflip: not a number of days as N: '-3'\n"},
+        {"no days", {"--list", "--days", "0"}, "dateflip: not a number of days from 1 to 40000 as N: '0'\n"},
+        {"days not a number", {"--list", "--days", "a week"}, "dateflip: not a number of days from 1 to 40000 as N: 'a week'\n"},
+        {"an empty number", {"--list", "--days="}, "dateflip: not a number of days from 1 to 40000 as N: ''\n"},
+        {"a sign", {"--list", "--days", "-3"}, "dateflip: not a number of days from 1 to 40000 as N: '-3'\n"},
         {"more than the listing takes", {"--list", "--days", "40001"},
-         "dateflip: not a number of days as N: '40001'\n"},
+         "dateflip: not a number of days from 1 to 40000 as N: '40001'\n"},
         {"a number past any integer", {"--list", "--days", "99999999999999999999"},
-         "dateflip: not a number of days as N: '99999999999999999999'\n"},
-        {"--days without a number", {"--list", "--days"}, "dateflip: --days wants a number of days, as N\n"},
+         "dateflip: not a number of days from 1 to 40000 as N: '99999999999999999999'\n"},
+        {"--days without a number", {"--list", "--days"}, "dateflip: --days wants a number of days from 1 to 40000, as N\n"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -240,4 +260,38 @@ TEST(a_wrong_command_line_for_the_listing) {
     CHECK_EQ(0, run.status);
     CHECK(run.out.find("Usage: DATEFLIP [Replace file]") != std::string::npos);
     CHECK(run.out.find("every other day") == std::string::npos);
+}
+
+NATIVE_TEST(the_calendar_opens_no_display_file_and_writes_its_lines_together) {
+    // A century of the first of each month: 1,213 lines, and 13 display files
+    // that a run would open only to copy one.
+    std::vector<std::string> names = {"GENERAL.DF"};
+    for (int month = 1; month <= 12; ++month) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%02d01DISP.DF", month);
+        names.push_back(name);
+    }
+    std::string dir = board_of(names);
+    int watch = inotify_init1(IN_NONBLOCK);
+    CHECK(inotify_add_watch(watch, dir.c_str(), IN_OPEN) >= 0);
+    int writes = 0;
+    RunOptions options;
+    options.noted_calls = {SYS_write, SYS_writev};
+    options.at_noted_call = [&](pid_t, long, uint64_t) { ++writes; };
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"--list", "--date", "1999-12-31", "--days", "36600"}, dir,
+                                  options);
+    CHECK_EQ(0, run.status);
+    CHECK(run.out.size() > 30000);
+    CHECK(writes <= int(run.out.size() / 4096) + 1);  // not one a line
+    // The folder itself is read; no file in it is opened.
+    int files_opened = 0;
+    char events[4096] __attribute__((aligned(8)));
+    for (ssize_t got; (got = read(watch, events, sizeof events)) > 0;)
+        for (char* at = events; at < events + got;) {
+            const inotify_event* event = reinterpret_cast<const inotify_event*>(at);
+            files_opened += event->len > 0;
+            at += sizeof *event + event->len;
+        }
+    close(watch);
+    CHECK_EQ(0, files_opened);
 }

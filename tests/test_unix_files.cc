@@ -2,7 +2,10 @@
 // standard input from /dev/null. What they write, their statuses, and what
 // becomes of the files.
 #include <fcntl.h>
+#include <limits.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -13,6 +16,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 #include "check.h"
@@ -293,6 +297,8 @@ TEST(a_display_file_is_only_read_and_never_the_target) {
         check_context(c.name);
         std::string dir = make_board({CHRISTMAS, NEW_YEAR, GENERAL});
         mkdir((dir + "/old").c_str(), 0777);
+        // The board user's, as the board is: root's run acts as that user in its folders.
+        if (getuid() == 0) CHECK_EQ(0, chown((dir + "/old").c_str(), NOBODY, NOBODY));
         for (const BoardFile& f : c.files) write_file(dir + "/" + f.name, f.data);
         ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", c.target}, dir);
         CHECK_EQ(0, run.status);
@@ -321,17 +327,252 @@ TEST(the_new_file_keeps_the_old_targets_permissions_or_follows_the_umask) {
         CHECK_EQ(c.mode, int(st.st_mode & 07777));
         CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
     }
-    if (getuid() == 0) {
-        // Root keeps the owner too: the board's own user still owns its screen.
-        check_context("owner");
-        std::string dir = make_board({GENERAL, OLD_TARGET});
-        CHECK_EQ(0, chown((dir + "/PRELOG.BBS").c_str(), 65534, 65534));
-        CHECK_EQ(0, run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir).status);
-        struct stat st {};
-        stat((dir + "/PRELOG.BBS").c_str(), &st);
-        CHECK_EQ(65534u, st.st_uid);
-        CHECK_EQ(65534u, st.st_gid);
+    // Root's keeping the owner: tests/test_unix_rights.cc.
+}
+
+TEST(a_target_of_the_same_size_that_differs_in_one_byte_is_replaced) {
+    // The comparison reads both in blocks of 128 KiB: a difference at either
+    // end, and either side of a block's edge.
+    std::string screen(300000, ' ');
+    for (size_t i = 0; i < screen.size(); ++i) screen[i] = char('A' + i * 7 % 26);
+    for (size_t at : {size_t(0), size_t(131071), size_t(131072), screen.size() - 1}) {
+        check_context("byte " + std::to_string(at));
+        std::string old = screen;
+        old[at] = '!';
+        std::string dir = make_board({{"GENERAL.DF", screen}, {"PRELOG.BBS", old}});
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir);
+        CHECK_EQ(0, run.status);
+        CHECK(read_file(dir + "/PRELOG.BBS") == screen);
     }
+}
+
+// What a descriptor of the running program names.
+static std::string named_by(pid_t pid, uint64_t fd) {
+    char path[PATH_MAX] = "";
+    ssize_t length = readlink(("/proc/" + std::to_string(pid) + "/fd/" + std::to_string(fd)).c_str(), path, sizeof path);
+    return length > 0 ? std::string(path, size_t(length)) : "";
+}
+
+NATIVE_TEST(the_new_file_reaches_the_disk_before_the_rename_and_the_rename_before_the_end) {
+    // A crash soon after the nightly run must not bring the old screen back:
+    // the new file is flushed, then renamed over the target, then the folder is flushed.
+    for (bool nameless_refused : {false, true}) {
+        check_context(nameless_refused ? "a named new file" : "a nameless new file");
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        std::vector<std::string> seen;
+        RunOptions options;
+        options.refuse_nameless_files = nameless_refused;
+        options.noted_calls = {SYS_fsync, SYS_fdatasync, SYS_sync_file_range, SYS_rename, SYS_renameat, SYS_renameat2};
+        options.at_noted_call = [&](pid_t pid, long call, uint64_t fd) {
+            bool flush = call == SYS_fsync || call == SYS_fdatasync || call == SYS_sync_file_range;
+            std::string what = !flush ? "rename" : named_by(pid, fd) == dir ? "flush the folder" : "flush a file";
+            seen.push_back(what + (read_file(dir + "/PRELOG.BBS") == OLD_TARGET.data ? ", the old target" : ", the new"));
+        };
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
+        CHECK_EQ(0, run.status);
+        CHECK(seen == std::vector<std::string>({"flush a file, the old target", "rename, the old target",
+                                                "flush the folder, the new"}));
+    }
+}
+
+TEST(a_target_with_other_names_is_replaced_and_said_so) {
+    // The other names keep the old screen: only writing in place would reach them.
+    for (int names : {2, 3}) {
+        check_context(std::to_string(names) + " names");
+        std::string dir = make_board({GENERAL, OLD_TARGET});
+        for (int n = 2; n <= names; ++n)
+            CHECK_EQ(0, link((dir + "/PRELOG.BBS").c_str(), (dir + "/NODE" + std::to_string(n) + ".BBS").c_str()));
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(HINT, run.out);
+        CHECK_EQ(names == 2 ? "dateflip: PRELOG.BBS has another name, which keeps the old screen (use a symbolic "
+                              "link for a second name)\n"
+                            : "dateflip: PRELOG.BBS has 2 other names, which keep the old screen (use a symbolic "
+                              "link for a second name)\n",
+                 run.err);
+        CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
+        CHECK_EQ(OLD_TARGET.data, read_file(dir + "/NODE2.BBS"));
+    }
+}
+
+NATIVE_TEST(a_display_file_rewritten_during_the_copy_is_copied_again_or_the_old_target_kept) {
+    // An editor saves GENERAL.DF while the copy runs (4 MiB, 1 MiB a step),
+    // after the first step: copied once more, whole; rewritten on every
+    // step, the old target stays.
+    const std::string OLD(4 << 20, 'o'), NEW(2 << 20, 'n'), OTHER(3 << 20, 'm');
+    for (bool every_step : {false, true}) {
+        check_context(every_step ? "rewritten on every step" : "rewritten once");
+        std::string dir = make_board({{"GENERAL.DF", OLD}, OLD_TARGET});
+        int steps = 0;
+        RunOptions options;
+        options.noted_calls = {SYS_copy_file_range};
+        options.at_noted_call = [&](pid_t, long, uint64_t) {
+            if (++steps == 2 || (every_step && steps > 2)) write_file(dir + "/GENERAL.DF", steps % 2 ? OTHER : NEW);
+        };
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
+        CHECK_EQ(every_step ? 1 : 0, run.status);
+        CHECK_EQ(every_step ? in_dir("dateflip: WARNING! Could NOT read GENERAL.DF (in {dir}: GENERAL.DF changed while "
+                                     "it was copied)\n",
+                                     dir)
+                            : "",
+                 run.err);
+        CHECK(read_file(dir + "/PRELOG.BBS") == (every_step ? OLD_TARGET.data : NEW));
+        CHECK_EQ(size_t(0), left_behind(dir));
+    }
+}
+
+TEST(a_sparse_display_file_is_copied_with_its_holes) {
+    // 64 MiB, of which three short runs are data: the copy costs what they cost.
+    std::string dir = make_board({OLD_TARGET});
+    std::string general = dir + "/GENERAL.DF";
+    write_file(general, "");
+    int fd = open(general.c_str(), O_WRONLY);
+    const off_t SIZE = 64 << 20;
+    CHECK(pwrite(fd, "start", 5, 0) == 5 && pwrite(fd, "middle", 6, SIZE / 2) == 6 && pwrite(fd, "end", 3, SIZE - 3) == 3);
+    close(fd);
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir);
+    CHECK_EQ(0, run.status);
+    struct stat source {}, copy {};
+    stat(general.c_str(), &source);
+    stat((dir + "/PRELOG.BBS").c_str(), &copy);
+    CHECK_EQ(SIZE, copy.st_size);
+    CHECK(copy.st_blocks <= source.st_blocks + 64);  // a few blocks more at most
+    CHECK(read_file(dir + "/PRELOG.BBS") == read_file(general));
+}
+
+NATIVE_TEST(the_folder_is_read_at_most_once_and_only_for_a_name_missing_as_written) {
+    // A folder of 100,000 files costs a read of it: none when today's dated
+    // file is there, one however many names are missing.
+    struct Case {
+        const char* name;
+        std::vector<BoardFile> files;
+        int reads;  // -1: as many as the one read of the next case
+    } cases[] = {
+        {"today's dated file there", {DATED, GENERAL, OLD_TARGET}, 0},
+        {"the dated file missing", {ANNUAL, GENERAL, OLD_TARGET}, -1},
+        {"the dated and the annual file missing", {GENERAL, OLD_TARGET}, -1},
+        {"and the target missing too", {GENERAL}, -1},
+        {"the lower-case general file", {LOWER_GENERAL, OLD_TARGET}, -1},
+    };
+    int one_read = -1;
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::string dir = make_board(c.files);
+        int reads = 0;
+        RunOptions options;
+        options.noted_calls = {SYS_getdents64, SYS_getdents};
+        options.at_noted_call = [&](pid_t, long, uint64_t) { ++reads; };
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", DATE, "PRELOG.BBS"}, dir, options);
+        CHECK_EQ(0, run.status);
+        if (one_read < 0 && c.reads < 0) one_read = reads;
+        CHECK(reads > 0 || c.reads == 0);
+        CHECK_EQ(c.reads < 0 ? one_read : c.reads, reads);
+    }
+}
+
+TEST(another_spelling_of_a_missing_target_is_said) {
+    // prelog.bbs beside PRELOG.BBS: done as asked, but the board's screen is PRELOG.BBS.
+    struct Case {
+        const char* target;
+        std::string note;
+    } cases[] = {
+        {"prelog.bbs", "dateflip: prelog.bbs is not there, but PRELOG.BBS is: that file is left as it was\n"},
+        {"nodes/prelog.bbs",
+         "dateflip: nodes/prelog.bbs is not there, but nodes/PRELOG.BBS is: that file is left as it was\n"},
+    };
+    for (const Case& c : cases) {
+        check_context(c.target);
+        std::string dir = make_board({GENERAL});
+        std::string nodes = std::string(c.target).find('/') != std::string::npos ? dir + "/nodes" : dir;
+        mkdir((dir + "/nodes").c_str(), 0777);
+        if (getuid() == 0) CHECK_EQ(0, chown((dir + "/nodes").c_str(), NOBODY, NOBODY));
+        write_file(nodes + "/PRELOG.BBS", OLD_TARGET.data);
+        ProgramRun run = run_detached(program_path(DATEFLIP), {c.target}, dir);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(HINT, run.out);
+        CHECK_EQ(c.note, run.err);
+        CHECK_EQ(OLD_TARGET.data, read_file(nodes + "/PRELOG.BBS"));
+        CHECK_EQ(GENERAL.data, read_file(dir + "/" + c.target));
+    }
+}
+
+TEST(a_folder_that_cannot_be_listed_is_said) {
+    // The display files' folder entered but not read (as its user: mode 311,
+    // as mode 711 is to others): names in another case cannot be looked for,
+    // and the run says so as it takes the general screen.
+    std::string dir = make_board({GENERAL}), screens = make_board({OLD_TARGET});
+    CHECK_EQ(0, chmod(dir.c_str(), 0311));
+    RunOptions options;
+    options.unprivileged = true;
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", DATE, screens + "/PRELOG.BBS"}, dir, options);
+    CHECK_EQ(0, chmod(dir.c_str(), 0777));
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(HINT, run.out);
+    CHECK_EQ(in_dir("dateflip: {dir} could not be listed: names were looked for only as written (Permission denied)\n",
+                    dir),
+             run.err);
+    CHECK_EQ(GENERAL.data, read_file(screens + "/PRELOG.BBS"));
+}
+
+TEST(a_dry_run_ends_as_the_run_would) {
+    // The same status and lines, and a dry run changes nothing; where the run
+    // would replace the target, the dry run names what it would copy.
+    struct Case {
+        const char* name;
+        std::string target;
+        std::function<void(const std::string& dir)> setup;
+        bool unprivileged;  // as nobody: as root the folder's mode would not stop anything
+        int status;
+        std::string err;
+        bool done;  // replaced, with a note
+    } cases[] = {
+        {"the root folder", "/", nullptr, false, 1, "dateflip: WARNING! Could NOT open / (in {dir}: Is a directory)\n",
+         false},
+        {"a missing folder", "nodir/x", nullptr, false, 1,
+         "dateflip: WARNING! Could NOT open nodir/x (in {dir}: No such file or directory)\n", false},
+        {"a folder", "somedir", [](const std::string& dir) { mkdir((dir + "/somedir").c_str(), 0777); }, false, 1,
+         "dateflip: WARNING! Could NOT open somedir (in {dir}: Is a directory)\n", false},
+        {"a read-only target", "PRELOG.BBS",
+         [](const std::string& dir) { chmod((dir + "/PRELOG.BBS").c_str(), 0444); }, false, 1,
+         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Permission denied)\n", false},
+        {"a folder that takes no new file", "PRELOG.BBS", [](const std::string& dir) { chmod(dir.c_str(), 0555); },
+         true, 1,
+         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: no new file could be made beside it, in {dir}: "
+         "Permission denied)\n",
+         false},
+        {"a target with another name", "PRELOG.BBS",
+         [](const std::string& dir) { link((dir + "/PRELOG.BBS").c_str(), (dir + "/NODE2.BBS").c_str()); }, false, 1,
+         "dateflip: PRELOG.BBS has another name, which keeps the old screen (use a symbolic link for a second "
+         "name)\n",
+         true},
+        {"another spelling", "prelog.bbs", nullptr, false, 1,
+         "dateflip: prelog.bbs is not there, but PRELOG.BBS is: that file is left as it was\n", true},
+    };
+    for (const Case& c : cases) {
+        for (bool dry_run : {true, false}) {
+            check_context(std::string(c.name) + (dry_run ? ", dry run" : ""));
+            std::string dir = make_board({GENERAL, OLD_TARGET});
+            if (c.setup) c.setup(dir);
+            std::vector<BoardFile> before = board_files(dir);
+            RunOptions options;
+            options.unprivileged = c.unprivileged;
+            std::vector<std::string> arguments = {c.target};
+            if (dry_run) arguments.insert(arguments.begin(), "-n");
+            ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir, options);
+            chmod(dir.c_str(), 0777);
+            CHECK_EQ(c.status, run.status);
+            CHECK_EQ(in_dir(c.err, dir), run.err);
+            CHECK_EQ(!c.done ? "" : dry_run ? "would copy GENERAL.DF to " + c.target + "\n" : HINT, run.out);
+            if (dry_run) check_files(before, board_files(dir));
+        }
+    }
+}
+
+// A pipe of the board's user's, whom root's runs in the board act as.
+static void make_pipe(const std::string& path) {
+    CHECK_EQ(0, mkfifo(path.c_str(), 0666));
+    chmod(path.c_str(), 0666);
+    if (getuid() == 0) CHECK_EQ(0, chown(path.c_str(), NOBODY, NOBODY));
 }
 
 TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_written) {
@@ -380,6 +621,51 @@ TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_wri
     CHECK(is_link(dir + "/PRELOG.BBS"));
 }
 
+TEST(a_device_named_as_a_display_file_is_never_opened) {
+    // A *.DF name linked to a serial line (here a pseudo-terminal, which the
+    // run's user may open): opening the board's modem line raises its DTR.
+    // The run and the calendar learn what it is without opening it.
+    int master, slave;
+    char line[64];
+    CHECK_EQ(0, openpty(&master, &slave, line, nullptr, nullptr));
+    CHECK_EQ(0, chmod(line, 0666));
+    int watch = inotify_init1(IN_NONBLOCK);
+    CHECK(inotify_add_watch(watch, line, IN_OPEN) >= 0);
+    std::string dir = make_board({OLD_TARGET});
+    CHECK_EQ(0, symlink(line, (dir + "/GENERAL.DF").c_str()));
+    for (const std::vector<std::string>& arguments : std::vector<std::vector<std::string>>{
+             {"--date", DATE, "PRELOG.BBS"}, {"-n", "--date", DATE, "PRELOG.BBS"}, {"--list", "--date", DATE}}) {
+        check_context(arguments[0]);
+        ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir);
+        CHECK_EQ(1, run.status);
+        CHECK(run.err.find("not a regular file") != std::string::npos);
+        char events[4096];
+        CHECK_EQ(ssize_t(-1), read(watch, events, sizeof events));  // none
+    }
+    close(watch);
+    close(slave);
+    close(master);
+    CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+}
+
+NATIVE_TEST(a_pipe_whose_reader_leaves_is_a_write_that_failed) {
+    // The reader goes as the copy begins: no SIGPIPE, a warning and status 1.
+    std::string dir = make_board({{"GENERAL.DF", std::string(1 << 20, 'g')}});
+    make_pipe(dir + "/PIPE");
+    // Its own: the run must not inherit a reader.
+    int reader = open((dir + "/PIPE").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    CHECK(reader >= 0);
+    RunOptions options;
+    options.noted_calls = {SYS_write, SYS_copy_file_range, SYS_splice, SYS_sendfile};
+    options.at_noted_call = [&](pid_t, long, uint64_t) {
+        if (reader >= 0) close(reader);
+        reader = -1;
+    };
+    ProgramRun run = run_detached(program_path(DATEFLIP), {"PIPE"}, dir, options);
+    CHECK_EQ(1, run.status);
+    CHECK_EQ(in_dir("dateflip: WARNING! Could NOT write PIPE (in {dir}: Broken pipe)\n", dir), run.err);
+}
+
 TEST(nothing_waits_for_a_pipe_or_a_device) {
     // A candidate that is not a regular file is passed over, and said so:
     // a pipe would wait for a writer, /dev/zero would fill the disk.
@@ -413,7 +699,7 @@ TEST(nothing_waits_for_a_pipe_or_a_device) {
     for (bool linked : {false, true}) {
         check_context(linked ? "a link to a pipe as target" : "a pipe as target");
         std::string dir = make_board({GENERAL});
-        CHECK_EQ(0, mkfifo((dir + "/PIPE").c_str(), 0666));
+        make_pipe(dir + "/PIPE");
         if (linked) CHECK_EQ(0, symlink("PIPE", (dir + "/PRELOG.BBS").c_str()));
         const char* target = linked ? "PRELOG.BBS" : "PIPE";
         RunOptions options;
@@ -488,12 +774,15 @@ TEST(a_candidate_there_but_unusable_is_named_and_the_next_one_taken) {
 
 TEST(what_the_user_may_not_write_is_left_as_it_was) {
     // As nobody: as root the modes would not stop anything.
+    // The folder that will not take a new file is named: the target itself could be written.
     struct Case {
         const char* name;
         mode_t target_mode, dir_mode;
+        std::string reason;
     } cases[] = {
-        {"read-only target", 0444, 0777},
-        {"target in a read-only directory", 0666, 0555},
+        {"read-only target", 0444, 0777, "Permission denied"},
+        {"target in a read-only directory", 0666, 0555,
+         "no new file could be made beside it, in {dir}: Permission denied"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -505,14 +794,15 @@ TEST(what_the_user_may_not_write_is_left_as_it_was) {
         ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
         chmod(dir.c_str(), 0777);
         CHECK_EQ(1, run.status);
-        CHECK_EQ("dateflip: WARNING! Could NOT open PRELOG.BBS (in " + dir + ": Permission denied)\n", run.err);
+        CHECK_EQ(in_dir("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: " + c.reason + ")\n", dir), run.err);
         check_board({GENERAL, OLD_TARGET}, dir);
     }
 }
 
 TEST(a_full_disk_leaves_the_old_target_whole) {
     std::string disk = scratch_dir();
-    if (getuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0777") != 0) {
+    // The board's user's, as the display files' folder is.
+    if (getuid() != 0 || mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=64k,mode=0755,uid=65534,gid=65534") != 0) {
         std::printf("  (skipped: a full disk needs root to mount a small tmpfs)\n");
         return;
     }

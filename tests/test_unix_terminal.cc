@@ -1,8 +1,12 @@
 // The Linux programs on a pseudo-terminal that the test answers for: ROWSY's
 // resize request honoured or ignored, keys, the bell, standard output on
 // the terminal, and the terminal's modes after the run and after a signal.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/syscall.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -263,4 +267,75 @@ TEST(a_signal_during_the_pause_restores_the_terminal) {
         CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // replaced before the pause
         CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
     }
+}
+
+TEST(with_standard_error_going_to_a_log_a_warning_goes_there_too) {
+    // A logon event's line on the node's terminal: dateflip PRELOG.BBS >/dev/null 2>>log.
+    PtyTerminal terminal;
+    terminal.stderr_to_file = true;
+    std::string dir = make_board({GENERAL});
+    PtyRun run = run_on_pty(program_path("dateflip"), {"NODIR/x"}, dir, terminal);
+    CHECK_EQ(1, run.status);
+    CHECK(run.output.find("WARNING! Could NOT open NODIR/x") != std::string::npos);  // drawn as ever
+    CHECK_EQ("dateflip: WARNING! Could NOT open NODIR/x (in " + dir + ": No such file or directory)\n", run.err);
+    CHECK(run.modes_restored);
+
+    // Done: nothing to log.
+    run = run_on_pty(program_path("dateflip"), {"PRELOG.BBS"}, dir, terminal);
+    CHECK_EQ(0, run.status);
+    CHECK_EQ("", run.err);
+}
+
+// Waits up to two seconds for the terminal's echo to be on or off.
+static bool echo_becomes(int master, bool on) {
+    for (int tries = 0; tries < 200; ++tries) {
+        termios modes{};
+        tcgetattr(master, &modes);
+        if (bool(modes.c_lflag & ECHO) == on) return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+TEST(a_stop_at_the_key_wait_gives_the_shell_its_modes_and_the_key_wait_its_own_again) {
+    // kill -TSTP from another shell while the help page waits for a key
+    // (Ctrl-Z itself is a key there, as on DOS); then fg.
+    termios cooked{};
+    {
+        int m, s;
+        CHECK_EQ(0, openpty(&m, &s, nullptr, nullptr, nullptr));
+        tcgetattr(s, &cooked);
+        close(s);
+        close(m);
+    }
+    bool raw_before = false, stopped = false, cooked_while_stopped = false, raw_again = false;
+    PtyTerminal terminal;
+    terminal.as_a_job = true;
+    terminal.hook_after = "PRESS ANY KEY";
+    terminal.hook = [&](pid_t pid, int master) {
+        raw_before = echo_becomes(master, false);
+        kill(pid, SIGTSTP);
+        for (int tries = 0; tries < 200 && !stopped; ++tries) {
+            std::string stat = read_file("/proc/" + std::to_string(pid) + "/stat");
+            size_t state = stat.rfind(')');
+            stopped = state != std::string::npos && stat.compare(state + 2, 1, "T") == 0;
+            if (!stopped) usleep(10000);
+        }
+        termios modes{};
+        tcgetattr(master, &modes);
+        cooked_while_stopped = (modes.c_lflag & (ICANON | ECHO)) == (ICANON | ECHO);
+        // The shell's own modes while the job is stopped, as an interactive shell sets them.
+        tcsetattr(master, TCSANOW, &cooked);
+        kill(pid, SIGCONT);
+        raw_again = echo_becomes(master, false);
+        if (write(master, "x", 1) != 1) raw_again = false;  // a key, without Enter
+    };
+    PtyRun run = run_on_pty(program_path("dateflip"), {}, make_board({}), terminal);
+    CHECK(raw_before);
+    CHECK(stopped);
+    CHECK(cooked_while_stopped);
+    CHECK(raw_again);
+    CHECK_EQ(2, run.status);  // the help of a command line without a file
+    CHECK(run.output.find("Simply copy DATEFLIP.EXE") != std::string::npos);  // page 2, after the key
+    CHECK(run.modes_restored);
 }

@@ -182,8 +182,9 @@ static void check_modes_normal(const Tmux& tmux) {
 
 static std::string board_copy() {
     std::string dir = scratch_dir();
+    // The board's user's files, as the folder is.
     for (const auto& entry : std::filesystem::directory_iterator("examples/board"))
-        std::filesystem::copy_file(entry.path(), dir + "/" + entry.path().filename().string());
+        write_file(dir + "/" + entry.path().filename().string(), read_file(entry.path()), 0644);
     return dir;
 }
 

@@ -1,7 +1,9 @@
 #include "unix_run.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -130,15 +132,17 @@ static int filter_calls(const RunOptions& options) {
     }
     for (auto [call, error] : options.failing_calls) add(on_call(call, SECCOMP_RET_ERRNO | uint32_t(error)));
     if (options.held_call >= 0) add(on_call(options.held_call, SECCOMP_RET_USER_NOTIF));
+    for (long call : options.noted_calls) add(on_call(call, SECCOMP_RET_USER_NOTIF));
     if (options.never_waits && !programs_emulated())
         for (int call : waiting) add(on_call(call, SECCOMP_RET_KILL_PROCESS));
     program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
     sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
     if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0) _exit(126);
-    unsigned flags = options.held_call >= 0 ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0;
+    bool listened = options.held_call >= 0 || !options.noted_calls.empty();
+    unsigned flags = listened ? SECCOMP_FILTER_FLAG_NEW_LISTENER : 0;
     long listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, flags, &filter);
     if (listener < 0) _exit(126);
-    return options.held_call >= 0 ? int(listener) : -1;
+    return listened ? int(listener) : -1;
 }
 
 static void send_fd(int socket, int fd) {
@@ -174,12 +178,13 @@ static int receive_fd(int socket) {
     return fd;
 }
 
-// Waits at most `timeout_ms` for the held call: its id, or 0.
-static uint64_t held_call_made(int listener, int timeout_ms) {
+// Waits at most `timeout_ms` for a held call: its id (0 when none came), and what it is.
+static uint64_t held_call_made(int listener, int timeout_ms, seccomp_data* call = nullptr) {
     pollfd p = {listener, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return 0;
     seccomp_notif notification{};
     if (ioctl(listener, SECCOMP_IOCTL_NOTIF_RECV, &notification) != 0) return 0;
+    if (call) *call = notification.data;
     return notification.id;
 }
 
@@ -214,11 +219,13 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
     if (options.held_call >= 0) filter_wanted_natively("a held call");
     if (!options.failing_calls.empty()) filter_wanted_natively("failing calls");
     if (options.refuse_nameless_files) filter_wanted_natively("nameless files refused");
+    if (!options.noted_calls.empty()) filter_wanted_natively("noted calls");
     std::vector<std::string> argv = command_words(program, arguments);
     std::vector<std::string> env = run_environment(options.environment, {"PATH=/usr/bin:/bin"});
     std::vector<char*> argv_c = c_strings(argv), env_c = c_strings(env);
     int sockets[2] = {-1, -1};
-    if (options.held_call >= 0 && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return ProgramRun{};
+    bool listened = options.held_call >= 0 || !options.noted_calls.empty();
+    if (listened && socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return ProgramRun{};
     pid_t child = fork();
     if (child == 0) {
         int in = open("/dev/null", O_RDONLY);
@@ -228,7 +235,11 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
             chdir(dir.c_str()) != 0)
             _exit(126);
         umask(options.umask);
-        if (options.unprivileged && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+        if (options.unprivileged && getuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            _exit(126);
+        if (options.user >= 0 && (setgroups(options.groups.size(), options.groups.data()) != 0 ||
+                                  setgid(gid_t(options.group)) != 0 || setuid(uid_t(options.user)) != 0))
+            _exit(126);
         // The test's own handlers and mask must not reach the program.
         signals_as_started_from_a_shell();
         if (options.file_size_limit >= 0) {
@@ -245,18 +256,26 @@ ProgramRun run_detached(const std::string& program, const std::vector<std::strin
         _exit(127);
     }
     int status = 0;
-    if (options.held_call >= 0) {
+    if (listened) {
         close(sockets[1]);
         int listener = receive_fd(sockets[0]);
         close(sockets[0]);
-        uint64_t held = listener >= 0 ? held_call_made(listener, 10000) : 0;
-        bool made = held != 0;
-        if (made && options.while_running) options.while_running(child);
-        // The call goes on, and any later one; the run ends as it will.
-        for (; held || waitpid(child, &status, WNOHANG) == 0; held = held_call_made(listener, 20))
-            if (held) release_call(listener, held);
+        bool made = false;
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        // Each call goes on once it is seen to; the run ends as it will.
+        seccomp_data call{};
+        for (uint64_t held = 0; held || waitpid(child, &status, WNOHANG) == 0;
+             held = listener >= 0 ? held_call_made(listener, 20, &call) : 0) {
+            if (elapsed_ms(start) > options.time_limit_ms) kill(child, SIGKILL);
+            if (!held) continue;
+            if (call.nr == options.held_call && !made && options.while_running) options.while_running(child);
+            made |= call.nr == options.held_call;
+            if (call.nr != options.held_call && options.at_noted_call) options.at_noted_call(child, call.nr, call.args[0]);
+            release_call(listener, held);
+        }
         if (listener >= 0) close(listener);
-        if (!made) status = 0xFF00;  // status 255: the call never came
+        if (options.held_call >= 0 && !made) status = 0xFF00;  // status 255: the call never came
     } else {
         if (options.while_running) options.while_running(child);
         timespec start;
@@ -285,9 +304,33 @@ static void answer(int master, const PtyTerminal& t, const std::string& request,
     }
 }
 
+// In the session a pseudo-terminal's child leads: a process of its own in
+// the foreground, as a job-control shell starts a command, so that its
+// process group is not orphaned and a stop signal stops it. The leader
+// only waits for it to end, and ends as it did.
+static void run_as_a_job() {
+    pid_t job = fork();
+    if (job > 0) {
+        setpgid(job, job);
+        tcsetpgrp(STDIN_FILENO, job);
+        int status = 0;
+        while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(exit_status(status));
+    }
+    setpgid(0, 0);
+    while (tcgetpgrp(STDIN_FILENO) != getpgrp()) usleep(1000);  // the terminal's, before it starts
+}
+
+// The job a leader started: its only child.
+static pid_t job_of(pid_t leader) {
+    std::string children = read_file("/proc/" + std::to_string(leader) + "/task/" + std::to_string(leader) + "/children");
+    return children.empty() ? leader : pid_t(std::atoi(children.c_str()));
+}
+
 PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                   const PtyTerminal& terminal, bool stdout_to_file, const std::vector<std::string>& environment) {
-    std::string out_path = scratch_dir() + "/stdout";
+    std::string out_path = scratch_dir() + "/stdout", err_path = out_path + ".err";
     if (terminal.held_call >= 0) filter_wanted_natively("a held call");
     std::vector<std::string> argv = command_words(program, arguments);
     std::vector<std::string> env = run_environment(environment, {"PATH=/usr/bin:/bin", "TERM=xterm"});
@@ -324,7 +367,12 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
             int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
             if (out < 0 || dup2(out, 1) < 0) _exit(126);
         }
+        if (terminal.stderr_to_file) {
+            int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+            if (err < 0 || dup2(err, 2) < 0) _exit(126);
+        }
         signals_as_started_from_a_shell();
+        if (terminal.as_a_job) run_as_a_job();
         execve(argv[0].c_str(), argv_c.data(), env_c.data());
         _exit(127);
     }
@@ -336,7 +384,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
     }
     PtyRun run;
     int rows = terminal.rows, columns = terminal.columns;
-    bool keys_typed = terminal.keys.empty(), signalled = terminal.signal_after_text == 0;
+    bool keys_typed = terminal.keys.empty(), signalled = terminal.signal_after_text == 0, hooked = !terminal.hook;
     size_t scanned = 0;  // requests are looked for from here on
     timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
@@ -361,6 +409,10 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
         }
         if (!signalled && run.output.find(terminal.signal_text) != std::string::npos) {
             signalled = kill(child, terminal.signal_after_text) == 0;
+        }
+        if (!hooked && run.output.find(terminal.hook_after) != std::string::npos) {
+            terminal.hook(terminal.as_a_job ? job_of(child) : child, master);
+            hooked = true;
         }
         // The held call: the signal, once; any later such call goes on.
         if (uint64_t held = listener >= 0 ? held_call_made(listener, 0) : 0) {
@@ -387,6 +439,7 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
     close(master);
     run.status = exit_status(status);
     if (stdout_to_file) run.out = read_file(out_path);
+    if (terminal.stderr_to_file) run.err = read_file(err_path);
     return run;
 }
 

@@ -32,6 +32,9 @@ struct ProgramRun {
 
 struct RunOptions {
     bool unprivileged = false;  // as nobody, so that read-only files are read-only
+    // As this user (run as root), with this group and these others; -1: as the test runs.
+    int user = -1, group = -1;
+    std::vector<gid_t> groups = {};
     // The run is ended (by SIGSYS) if it calls anything that waits: a pause
     // or a key wait without a terminal would show here, without timing it.
     // Not under an emulator, which waits itself (the time limit still holds).
@@ -45,6 +48,10 @@ struct RunOptions {
     // programs that run natively (NATIVE_TEST).
     std::function<void(pid_t)> while_running = nullptr;
     long held_call = -1;  // a system call number
+    // Each time the run makes one of these calls, which waits meanwhile: the
+    // call's number and its first argument (a descriptor, say).
+    std::vector<long> noted_calls = {};
+    std::function<void(pid_t, long call, uint64_t first_argument)> at_noted_call = nullptr;
     // System calls that fail with an errno, as a disk or a kernel might have them fail.
     std::vector<std::pair<long, int>> failing_calls = {};
     bool refuse_nameless_files = false;  // open with O_TMPFILE fails, as on NFS or FAT
@@ -72,12 +79,21 @@ struct PtyTerminal {
     // Sent to the program once it makes this system call, held there.
     int signal_at_call = 0;
     long held_call = -1;
+    // Once this text has come: called with the program's process id and the
+    // terminal's own side, while the program goes on.
+    std::string hook_after = "";
+    std::function<void(pid_t, int master)> hook = nullptr;
+    bool stderr_to_file = false;  // standard error to a file, as a log, not the terminal
+    // Started as a job-control shell starts a command, in a process group of
+    // its own in the terminal's foreground: a stop signal stops it.
+    bool as_a_job = false;
 };
 
 struct PtyRun {
     int status = -1;
     std::string output;  // all the program wrote to the terminal
     std::string out;     // its standard output, when sent to a file
+    std::string err;     // its standard error, when sent to a file
     int rows = 0, columns = 0;  // the terminal's size at the end
     bool modes_restored = false;  // the terminal's modes at the end as at the start
     bool held_call_made = false;

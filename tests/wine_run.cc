@@ -9,8 +9,6 @@
 #include "files.h"
 #include "unix_run.h"
 
-static const uid_t NOBODY = 65534;
-
 uid_t wine_user() { return getuid() == 0 ? NOBODY : getuid(); }
 
 std::string wine_dir(const Wine& wine, const std::string& name) {
@@ -36,8 +34,9 @@ Wine make_wine(const std::string& name, const std::string& display, bool as_root
     wine.home = wine_dir(wine, "home");
     wine.prefix = wine.root + "/prefix";
     // Wine makes a prefix only in a folder of its user's, and takes it only from its owner.
+    uid_t user = as_root ? getuid() : wine_user();
     for (const std::string& dir : {wine.root, wine.home})
-        if (!as_root && chown(dir.c_str(), wine_user(), wine_user()) != 0) std::perror(dir.c_str());
+        if (chown(dir.c_str(), user, user) != 0) std::perror(dir.c_str());
     RunOptions options;
     options.unprivileged = !as_root;
     options.never_waits = false;

@@ -1,11 +1,9 @@
 // The files on Unix: the candidates, the copy, and the replacement of the target.
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <strings.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +11,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "../platform/calendar.h"
 #include "../platform/platform.h"
 #include "unix.h"
 
@@ -35,28 +32,6 @@ static int16_t failed(int error) {
     return -1;
 }
 
-// The case rule: of the names that match `name` but for case, the first in
-// byte order; `entry` is kept over `best` ("" while none) when it comes first.
-static bool better_case_match(const char* entry, const char* name, const char* best) {
-    return strcasecmp(entry, name) == 0 && std::strlen(entry) == std::strlen(name) &&
-           (!best[0] || std::strcmp(entry, best) < 0);
-}
-
-// Of the names in the current directory that match `name` but for case, the
-// first in byte order, written over it.
-static bool find_any_case(char* name) {
-    if (std::strchr(name, '/')) return false;
-    DIR* dir = opendir(".");
-    if (!dir) return false;
-    char best[NAME_MAX + 1] = "";
-    while (dirent* entry = readdir(dir))
-        if (better_case_match(entry->d_name, name, best)) std::snprintf(best, sizeof best, "%s", entry->d_name);
-    closedir(dir);
-    if (!best[0]) return false;
-    std::memcpy(name, best, std::strlen(best));
-    return true;
-}
-
 static void note_candidate(const char* name, int error, const char* reason) {
     if (candidates_tried_count == MAX_CANDIDATES_TRIED) return;
     CandidateTried& c = candidates_tried[candidates_tried_count++];
@@ -65,76 +40,31 @@ static void note_candidate(const char* name, int error, const char* reason) {
     c.reason = reason;
 }
 
-// The usable-file rule: a name that opens for reading and is a regular
-// file. Its descriptor, or -1 with the reason (nullptr: missing) in `reason`.
-static int open_usable(const char* name, int* error, const char** reason) {
-    // Without waiting: a pipe or a device opens at once, and is then refused.
-    int fd = open(name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        *error = errno;
-        struct stat st;
-        // Missing, or there and not to be read (a mode, an owner, a link to nothing).
-        bool there = *error != ENOENT || lstat(name, &st) == 0;
-        *reason = there ? strerror(*error) : nullptr;
-        return -1;
-    }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        close(fd);
-        *error = EINVAL;
-        *reason = S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file";
-        return -1;
-    }
-    *error = 0;
-    *reason = "";
-    return fd;
-}
-
 int16_t file_open_read(char* name) {
-    int error;
     const char* reason;
-    int fd = open_usable(name, &error, &reason);
-    if (fd < 0 && error == ENOENT && find_any_case(name)) fd = open_usable(name, &error, &reason);
+    int error = judge_display_file(name, &reason);
+    if (error == ENOENT && !reason && find_any_case(name)) error = judge_display_file(name, &reason);
+    int fd = -1;
+    if (!error) {
+        // A device is never opened: one put in the file's place since the look is not read either.
+        fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        struct stat st;
+        if (fd < 0) {
+            error = errno;
+            reason = strerror(error);
+        } else if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            close(fd);
+            fd = -1;
+            error = EINVAL;
+            reason = "not a regular file";
+        }
+    }
     if (fd < 0) {
         note_candidate(name, reason ? error : 0, reason);
         return failed(error);
     }
     note_candidate(name, 0, "");
     return handle_of(fd);
-}
-
-// ---- The display files, read once for a calendar ----
-
-int name_case_compare(const char* a, const char* b) { return strcasecmp(a, b); }
-
-const char* snapshot_read() {
-    snapshot_clear();
-    DIR* dir = opendir(".");
-    if (!dir) return strerror(errno);
-    bool full = false;
-    errno = 0;
-    while (dirent* entry = readdir(dir)) {
-        const char* name = entry->d_name;
-        size_t length = std::strlen(name);
-        // Names ending in ".DF" in any case: only those can be a candidate.
-        if (length < 3 || strcasecmp(name + length - 3, ".DF") != 0) continue;
-        int error;
-        const char* reason;
-        int fd = open_usable(name, &error, &reason);
-        if (fd >= 0) close(fd);
-        // Gone since the listing: a run would not find it either.
-        if (!snapshot_add(name, fd >= 0 ? nullptr : reason ? reason : strerror(error))) {
-            full = true;
-            break;
-        }
-        errno = 0;
-    }
-    int error = errno;
-    closedir(dir);
-    if (error) return strerror(error);
-    if (full) return "more display files than a listing keeps";
-    snapshot_sort();
-    return nullptr;
 }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
@@ -165,7 +95,8 @@ int16_t file_close(int16_t handle) { return close(handle) == 0 ? 0 : failed(errn
 // Whether the files at `first` and `second` hold the same bytes: read side
 // by side, so that a difference stops the reading.
 static bool same_bytes(const char* first, const char* second) {
-    int a = open(first, O_RDONLY | O_NONBLOCK | O_CLOEXEC), b = open(second, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int a = open(first, flags), b = open(second, flags);
     struct stat sa, sb;
     bool same = a >= 0 && b >= 0 && fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) &&
                 S_ISREG(sb.st_mode) && sa.st_size == sb.st_size;
@@ -196,48 +127,19 @@ bool same_file(const char* first, const char* second) {
     return S_ISREG(a.st_mode) && S_ISREG(b.st_mode) && a.st_size == b.st_size && same_bytes(first, second);
 }
 
-// ---- The copy ----
-
-static bool plain_copy;  // copy_file_range refused: reads and writes
-static const size_t COPY_STEP = 1 << 20;
-
-int8_t file_copy_step(int16_t source, int16_t target, uint8_t* /*buffer*/, uint16_t /*size*/) {
-    // The kernel moves the bytes where it can; else a buffer far larger than
-    // the program's block, so that a step costs two calls per megabyte.
-    while (!plain_copy) {
-        ssize_t moved = copy_file_range(source, nullptr, target, nullptr, COPY_STEP, 0);
-        if (moved > 0) return COPY_MOVED;
-        if (moved == 0) return COPY_END;
-        if (errno == EINTR) continue;
-        // Not between these two (a device, another file system, an old
-        // kernel), or a failure that reads and writes tell apart.
-        plain_copy = true;
-    }
-    static uint8_t block[COPY_STEP];
-    ssize_t got;
-    do got = read(source, block, sizeof block);
-    while (got < 0 && errno == EINTR);
-    if (got < 0) file_error = errno;
-    if (got <= 0) return got < 0 ? COPY_READ_FAILED : COPY_END;
-    if (!write_all(target, block, size_t(got))) {
-        file_error = errno ? errno : ENOSPC;
-        return COPY_WRITE_FAILED;
-    }
-    return COPY_MOVED;
-}
-
 // ---- Replacing a file whole ----
 
 // The one replacement of a run: the directory it happens in, the name it
 // replaces there, and the new file's name while it has one.
 static int dir_fd = -1;
+static char dir_part[PATH_MAX + 1];  // the target's directory as typed, "" for the current one
 static char base_name[NAME_MAX + 1];
 static char new_name[NAME_MAX + 1];
 static volatile sig_atomic_t new_named;
-static bool direct;  // a device or a pipe, written as it is
 static bool unnamed;  // the new file has no name until it is complete
+static bool direct;  // a device or a pipe, written as it is
 static struct stat old_target;
-static bool old_exists;
+static bool old_rights;  // the old target is a file whose rights the new one takes
 
 void replacement_cleanup() {
     if (new_named) unlinkat(dir_fd, new_name, 0);
@@ -275,7 +177,7 @@ static int create_named(mode_t mode) {
     for (int tries = 0; tries < 100; ++tries) {
         SignalsHeld held;
         make_new_name();
-        int fd = openat(dir_fd, new_name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+        int fd = openat(dir_fd, new_name, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
         if (fd >= 0) {
             new_named = 1;
             return fd;
@@ -285,92 +187,128 @@ static int create_named(mode_t mode) {
     return -1;
 }
 
-// Opens the directory of `target` and takes its last part.
-static bool open_directory(const char* target) {
+// Opens the directory of `target` and takes its last part, once a run: the
+// folder whose owner the rights were taken from is the folder written in.
+static int directory_error(const char* target) {
     const char* slash = std::strrchr(target, '/');
     const char* base = slash ? slash + 1 : target;
-    if (!*base || std::strlen(base) > NAME_MAX) {  // "dir/" names a directory
-        file_error = *base ? ENAMETOOLONG : EISDIR;
-        return false;
-    }
+    if (!*base || std::strlen(base) > NAME_MAX) return *base ? ENAMETOOLONG : EISDIR;  // "dir/" names a directory
     std::snprintf(base_name, sizeof base_name, "%s", base);
-    if (dir_fd >= 0) close(dir_fd);
-    if (!slash) {
-        dir_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    } else {
-        static char dir[PATH_MAX + 1];
-        size_t length = size_t(slash - target) + 1;  // "/x" is in "/"
-        if (length > PATH_MAX) {
-            file_error = ENAMETOOLONG;
-            return false;
-        }
-        std::memcpy(dir, target, length);
-        dir[length] = 0;
-        dir_fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    }
-    if (dir_fd < 0) file_error = errno;
-    return dir_fd >= 0;
+    size_t length = slash ? size_t(slash - target) + 1 : 0;  // "/x" is in "/"
+    if (length > PATH_MAX) return ENAMETOOLONG;
+    std::memcpy(dir_part, target, length);
+    dir_part[length] = 0;
+    dir_fd = open(length ? dir_part : ".", O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+    return dir_fd < 0 ? errno : 0;
 }
 
-// A device or a pipe, written as it is; a pipe without a reader fails at once.
-static int16_t open_direct() {
-    int fd = openat(dir_fd, base_name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return failed(errno == ENXIO ? ENXIO : errno);
-    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // written as any file, once open
+static bool open_directory(const char* target) {
+    static const char* opened_for;
+    static int error;
+    if (opened_for != target) error = directory_error(target);
+    opened_for = target;
+    if (error) file_error = error;
+    return !error;
+}
+
+bool replacement_prepare(const char* target) {
+    // A folder that cannot be opened fails the run later; the display files' folder counts all the same.
+    bool folder = target[0] && open_directory(target);
+    if (!take_folders_rights(folder ? dir_fd : -1)) return false;
+    struct stat here, there;
+    if (folder && stat(".", &here) == 0 && fstat(dir_fd, &there) == 0)
+        expect_target(dir_fd, base_name, here.st_dev == there.st_dev && here.st_ino == there.st_ino);
+    return true;
+}
+
+// A device or a pipe, written as it is. A block device is a disk: never
+// written, however named (a board's user could link one in).
+static int16_t check_direct(const struct stat& st) {
+    if (S_ISBLK(st.st_mode)) return failed_because("a block device, which dateflip never writes", "");
+    if (faccessat(dir_fd, base_name, W_OK, AT_EACCESS) != 0) return failed(errno);
     direct = true;
-    return handle_of(fd);
+    return 0;
 }
 
-int16_t replacement_open(const char* target) {
-    direct = unnamed = old_exists = false;
+// The new file could not be made in the target's folder, though the target may be writable.
+static int16_t beside_refused(int error) {
+    static char path[PATH_MAX + 1];
+    const char* folder = folder_path(dir_fd, dir_part[0] ? dir_part : ".", path, sizeof path);
+    return failed_because("no new file could be made beside it, in %s: %s", folder, strerror(error));
+}
+
+// Its other names stay with the old file: only writing in place would
+// reach them, and that is what the new file beside it exists to avoid.
+static void note_other_names(const char* target, nlink_t names) {
+    char others[24];
+    std::snprintf(others, sizeof others, "%lu", static_cast<unsigned long>(names - 1));
+    if (names == 2)
+        sysop_note("%s has another name, which keeps the old screen (use a symbolic link for a second name)", target);
+    else
+        sysop_note("%s has %s other names, which keep the old screen (use a symbolic link for a second name)", target,
+                   others);
+}
+
+// The target's kind, its folder and whether the run may write it, learnt
+// without opening it; once a run, for the dry run and the run alike.
+static int16_t check_target(const char* target) {
+    direct = old_rights = false;
     if (!target[0]) return failed(ENOENT);
     if (!open_directory(target)) return -1;
     struct stat st;
     if (fstatat(dir_fd, base_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return failed(errno);
+        note_other_spelling(target);
     } else if (S_ISLNK(st.st_mode)) {
         // A link to a device or a pipe is a way to write to it; a link to a
-        // file is itself replaced, as mv would, so that what it names is never written.
+        // file is itself replaced, as mv would, by a new file of the acting
+        // user's: what it names is never written, its rights never taken.
         struct stat end;
         if (fstatat(dir_fd, base_name, &end, 0) == 0) {
             if (S_ISDIR(end.st_mode)) return failed(EISDIR);
-            if (!S_ISREG(end.st_mode)) return open_direct();
-            old_target = end;
-            old_exists = true;
+            if (!S_ISREG(end.st_mode)) return check_direct(end);
         }
     } else if (S_ISDIR(st.st_mode)) {
         return failed(EISDIR);
     } else if (!S_ISREG(st.st_mode)) {
-        return open_direct();
+        return check_direct(st);
     } else {
-        // The same test as opening it for writing: a file we may not write is not replaced.
-        int probe = openat(dir_fd, base_name, O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (probe < 0) return failed(errno);
-        close(probe);
+        // No write bit for anyone: read-only, as on DOS and Windows, to root too.
+        if (!(st.st_mode & 0222)) return failed(EACCES);
+        if (faccessat(dir_fd, base_name, W_OK, AT_EACCESS) != 0) return failed(errno);
         old_target = st;
-        old_exists = true;
+        old_rights = true;
+        if (st.st_nlink > 1) note_other_names(target, st.st_nlink);
     }
+    if (faccessat(dir_fd, ".", W_OK | X_OK, AT_EACCESS) != 0) return beside_refused(errno);
+    return 0;
+}
 
-    mode_t mode;
-    if (old_exists) {
-        mode = old_target.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
-    }
+int16_t replacement_check(const char* target) {
+    static bool made;
+    static int16_t result;
+    if (!made) result = check_target(target);
+    made = true;
+    return result;
+}
+
+// A device or a pipe, opened for writing; a pipe without a reader fails at once.
+static int16_t open_direct() {
+    int fd = openat(dir_fd, base_name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return failed(errno);
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // written as any file, once open
+    return handle_of(fd);
+}
+
+int16_t replacement_open(const char* target) {
+    int16_t refusal = replacement_check(target);
+    if (refusal < 0) return refusal;
+    if (direct) return open_direct();
     // Nameless until complete: a run killed on the way leaves nothing behind.
-    int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    int fd = openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, 0600);
     unnamed = fd >= 0;
     if (fd < 0) fd = create_named(0600);
-    if (fd < 0) return failed(errno);
-    if (old_exists) {
-        // The owner first: a change of owner clears the set-user-ID bit that the mode may then give.
-        if (fchown(fd, old_target.st_uid, old_target.st_gid) != 0) {
-            // Only root may give a file away; the new file stays ours.
-        }
-    }
-    fchmod(fd, mode);
+    if (fd < 0) return beside_refused(errno);
     int16_t handle = handle_of(fd);
     if (handle < 0) replacement_cleanup();
     return handle;
@@ -393,8 +331,17 @@ static bool link_new_name(int fd) {
     return false;
 }
 
-bool replacement_commit(int16_t handle, const char* /*target*/) {
+// The old target, for its rights: through the folder's descriptor where
+// /proc shows it, else by its name as typed.
+static const char* old_target_path(const char* target) {
+    static char path[PATH_MAX + 64];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d/%s", dir_fd, base_name);
+    return access("/proc/self/fd", X_OK) == 0 ? path : target;
+}
+
+bool replacement_commit(int16_t handle, const char* target) {
     if (direct) return file_close(handle) == 0;
+    give_rights(handle, old_rights ? &old_target : nullptr, old_target_path(target));
     // On the disk before it takes the target's name.
     bool done = fsync(handle) == 0;
     if (!done) file_error = errno;
@@ -411,6 +358,7 @@ bool replacement_commit(int16_t handle, const char* /*target*/) {
         // The rename lasts as the file's data does. The target is replaced
         // either way: this cannot be undone, so it is no failure.
         fsync(dir_fd);
+        report_rights(target);
         return true;
     }
     if (done) file_error = errno;
@@ -422,6 +370,8 @@ void replacement_abandon(int16_t handle) {
     close(handle);
     replacement_cleanup();
 }
+
+bool target_written_directly() { return direct; }
 
 // rename() puts the new file in the target's place in one step: nothing is ever kept.
 const char* replacement_kept() { return nullptr; }

@@ -26,7 +26,7 @@ const char* host_current_directory() {
     return getcwd(dir, sizeof dir);
 }
 
-const char* host_error_text(int error) { return strerror(error); }
+const char* host_error_text(int error) { return error == OWN_REASON ? own_reason() : strerror(error); }
 
 const int HOST_NAME_TOO_LONG = ENAMETOOLONG;
 

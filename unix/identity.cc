@@ -1,10 +1,12 @@
 // One file on Unix: its device and inode.
-#include <dirent.h>
+#include <limits.h>
 #include <string.h>
-#include <strings.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+
 #include "../platform/platform.h"
+#include "unix.h"
 
 static bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
@@ -20,13 +22,11 @@ bool one_file(const char* target, const char* name) {
     struct stat t, st;
     if (lstat(target, &t) != 0) return false;
     if (names(name, t)) return true;
-    // A name missing as written is read in another case, as a run finds a candidate.
+    // A name missing as written is read in another case, as a run finds a
+    // candidate, where the run has read the folder already: the folder is
+    // read at most once, and not at all when the names are all there.
     if (lstat(name, &st) == 0 || strchr(name, '/')) return false;
-    DIR* dir = opendir(".");
-    if (!dir) return false;
-    bool one = false;
-    while (dirent* entry = readdir(dir))
-        if (!one && strcasecmp(entry->d_name, name) == 0) one = names(entry->d_name, t);
-    closedir(dir);
-    return one;
+    char spelled[NAME_MAX + 1];
+    std::snprintf(spelled, sizeof spelled, "%s", name);
+    return find_read_case(spelled) && names(spelled, t);
 }

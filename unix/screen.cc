@@ -3,6 +3,7 @@
 // as ANSI cursor moves, colours and the locale's glyphs, in one write.
 // Cells the program never wrote stay as the terminal had them.
 #include <string.h>
+#include <unistd.h>
 
 #include "../hosted/mirror.h"
 #include "../pcsim/pcsim.h"
@@ -22,8 +23,9 @@ static bool drawn;
 
 bool screen_drawn() { return drawn; }
 
-// A terminal is one a person sees: the warning stands there alone.
-bool warning_logged_beside_screen() { return false; }
+// A terminal is one a person sees: the warning stands there alone, unless
+// standard error goes elsewhere (a log), which keeps it too.
+bool warning_logged_beside_screen() { return !stream_on_terminal(STDERR_FILENO); }
 
 // A refresh of every cell of a 50 x 80 screen, each with its move and colours, fits.
 static char refresh_buffer[1 << 17];

@@ -15,7 +15,7 @@ const uint16_t NAME_SIZE = PATH_MAX;  // any path the kernel takes
 // there lands where the screen's cursor is.
 static bool stdout_on_terminal;
 
-static bool is_terminal_fd(int fd) {
+bool stream_on_terminal(int fd) {
     // Only the controlling terminal names its foreground group to us, and we
     // draw only as that group. (Not by the terminal's session: qemu-user
     // 7.2 answers TIOCGSID without writing the answer.)
@@ -27,13 +27,13 @@ void back_end_start() {
     install_signal_handlers();
     terminal_open();
     screen_start();
-    stdout_on_terminal = is_terminal_fd(STDOUT_FILENO);
+    stdout_on_terminal = stream_on_terminal(STDOUT_FILENO);
 }
 
 int stdout_error;
 
 void write_text(int fd, const char* text, size_t length) {
-    bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : is_terminal_fd(fd);
+    bool on_terminal = fd == STDOUT_FILENO ? stdout_on_terminal : stream_on_terminal(fd);
     if (on_terminal) screen_flush();
     if (!write_all(fd, text, length) && fd == STDOUT_FILENO && !stdout_error) stdout_error = errno;
     if (on_terminal) screen_text_written(text, length);

@@ -17,7 +17,10 @@
 #include "unix.h"
 
 static int tty = -1;
-static struct termios original, raw;
+static struct termios original, raw, keys;  // keys: raw, and Ctrl-C a key
+// The modes the run has set: the terminal's own, or raw while it waits; a
+// stop signal reads them, so they change in one store.
+static const struct termios* volatile in_force = &original;
 static volatile sig_atomic_t colours_changed;
 
 // Bytes that came while we waited for an answer: keys typed ahead.
@@ -44,6 +47,8 @@ bool terminal_open() {
     raw.c_cc[VSUSP] = _POSIX_VDISABLE;  // no stopping with the terminal in our mode
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
+    keys = raw;
+    keys.c_lflag &= ~ISIG;
     tty = fd;  // from here on the handlers restore it
     return true;
 }
@@ -52,9 +57,8 @@ bool terminal_open() {
 // than that wait; ISIG off while only a key is awaited.
 static void set_mode(bool raw_mode, bool keys_only) {
     if (tty < 0) return;
-    struct termios mode = raw_mode ? raw : original;
-    if (keys_only) mode.c_lflag &= ~ISIG;
-    tcsetattr(tty, TCSANOW, &mode);
+    in_force = keys_only ? &keys : raw_mode ? &raw : &original;
+    tcsetattr(tty, TCSANOW, in_force);
 }
 
 bool terminal_present() { return tty >= 0; }
@@ -194,9 +198,9 @@ void terminal_restore() {
 }
 
 // Every signal whose default ends the process and that can be caught.
-static const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE,   SIGUSR1, SIGUSR2,
-                                     SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT,
-                                     SIGABRT, SIGBUS,  SIGFPE,  SIGILL,    SIGSEGV,   SIGSYS,  SIGTRAP};
+static const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
+                                     SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT,
+                                     SIGBUS,  SIGFPE,    SIGILL,  SIGSEGV, SIGSYS,  SIGTRAP};
 
 static void end_on_signal(int signal_number) {
     replacement_cleanup();
@@ -204,6 +208,33 @@ static void end_on_signal(int signal_number) {
     // The handler was reset on entry: raised again, the signal ends the
     // process as it would have, and the caller sees which one it was.
     raise(signal_number);
+}
+
+// A stop (kill -TSTP; Ctrl-Z itself is a key while one is awaited) gives
+// the terminal its own modes back for the shell, and the run takes its
+// modes again when it goes on, as full-screen programs do.
+static void stop_on_signal(int signal_number) {
+    int saved = errno;
+    if (tty >= 0) tcsetattr(tty, TCSANOW, &original);
+    struct sigaction action = {}, handler;
+    action.sa_handler = SIG_DFL;
+    sigaction(signal_number, &action, &handler);
+    sigset_t stop, before;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    sigprocmask(SIG_UNBLOCK, &stop, &before);
+    raise(signal_number);  // stopped here until SIGCONT
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(signal_number, &handler, nullptr);
+    if (tty >= 0) tcsetattr(tty, TCSANOW, in_force);
+    errno = saved;
+}
+
+// Going on after any stop, SIGSTOP too, in the modes the run had set.
+static void continue_on_signal(int) {
+    int saved = errno;
+    if (tty >= 0) tcsetattr(tty, TCSANOW, in_force);
+    errno = saved;
 }
 
 static void catch_signal(int s, const struct sigaction& action) {
@@ -220,8 +251,16 @@ void install_signal_handlers() {
     sigfillset(&action.sa_mask);  // one way out at a time
     for (int s : ENDING_SIGNALS) catch_signal(s, action);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, action);
-    // A file size limit (ulimit -f) makes the write fail, which is then reported.
+    // A file size limit (ulimit -f) makes the write fail, which is then
+    // reported; so does a pipe whose reader has gone.
     signal(SIGXFSZ, SIG_IGN);
+    signal(SIGPIPE, SIG_IGN);
+    struct sigaction job = {};
+    job.sa_handler = stop_on_signal;
+    job.sa_flags = SA_RESTART;
+    catch_signal(SIGTSTP, job);
+    job.sa_handler = continue_on_signal;
+    sigaction(SIGCONT, &job, nullptr);
 }
 
 const char* terminal_refusal_reason() {

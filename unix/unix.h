@@ -8,9 +8,57 @@
 
 #include "../hosted/hosted.h"
 
-// ---- The files (unix/files.cc) ----
+// ---- The files (unix/files.cc, file_rules.cc, copy.cc, folders.cc, rights.cc, root_rights.cc) ----
 // Removes a replacement's new file, if it has a name: for the way out on a signal.
 void replacement_cleanup();
+struct stat;
+// What they share (unix/file_rules.cc):
+// file_error for a reason of the back end's own, which host_error_text gives as own_reason().
+const int OWN_REASON = -1;
+// file_error becomes OWN_REASON, the reason `format` with its %s taking
+// `name` and `detail`; -1 for a failed file call to return.
+int16_t failed_because(const char* format, const char* name, const char* detail = "");
+const char* own_reason();
+// Whether the replacement writes the target as it is: a device or a pipe.
+bool target_written_directly();
+// The usable-file rule, learnt without opening anything: 0 when `name` is
+// a regular file the run may read; else an errno, and in `reason` why it
+// cannot be used, or nullptr when no such name is there.
+int judge_display_file(const char* name, const char** reason);
+// A folder's path for the notes (AT_FDCWD: the current one), in `buffer`;
+// `fallback` where the system gives none.
+const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size);
+
+// As root, in folders that a board's user owns: the run becomes that user,
+// for good, before anything in them is opened (unix/root_rights.cc). The
+// current folder and `target_dir`, the target's (-1: none, for the
+// calendar). False when root may not act there at all: file_error says so,
+// and a note says why and what to do.
+bool take_folders_rights(int target_dir);
+
+// Names that differ only in case (unix/folders.cc): each folder read at
+// most once a run, and only when a name is missing as written. The target,
+// looked for too when its folder is the current one and that is read.
+void expect_target(int dir_fd, const char* base, bool in_current_folder);
+// Of the current folder's display files that match `name` but for case,
+// the first in byte order, written over it; false when there is none.
+bool find_any_case(char* name);
+// The same, from the read a run made already, without one of its own: false
+// when the folder has not been read.
+bool find_read_case(char* name);
+// A missing target whose folder holds another spelling of it: a note names that file.
+void note_other_spelling(const char* target);
+
+// The old target's rights on the new file `fd` (unix/rights.cc): its owner,
+// group and permission bits, ACL and user attributes, read from the old
+// target at `old_path`; a new file (`old` nullptr) has 0666 less the umask.
+void give_rights(int fd, const struct stat* old, const char* old_path);
+// Once the new file is in place: a note for each right that could not be kept.
+void report_rights(const char* target);
+
+// ---- The start (unix/start.cc) ----
+// Whether the descriptor writes on the terminal the screen is drawn on.
+bool stream_on_terminal(int fd);
 
 // ---- The controlling terminal (unix/terminal.cc) ----
 // Opens /dev/tty when there is one, it is not "dumb" and we are in its

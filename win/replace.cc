@@ -236,3 +236,15 @@ void replacement_abandon(int16_t handle) {
 }
 
 const char* replacement_kept() { return kept ? kept_name : nullptr; }
+
+// No user's folders call for other rights here.
+bool replacement_prepare(const char* /*target*/) { return true; }
+
+// The checks are the open's own: a new file marked for deletion is made and
+// let go, which leaves nothing.
+int16_t replacement_check(const char* target) {
+    int16_t handle = replacement_open(target);
+    if (handle < 0) return handle;
+    replacement_abandon(handle);
+    return 0;
+}

@@ -1,0 +1,56 @@
+// What the file calls share: the back end's own reasons for a failure, a
+// folder's path for the notes, and the usable-file rule that a run and the
+// calendar judge display files by, without opening them.
+#include <errno.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "unix.h"
+
+static char reason_text[2 * PATH_MAX + 256];
+
+int16_t failed_because(const char* format, const char* name, const char* detail) {
+    std::snprintf(reason_text, sizeof reason_text, format, name, detail);
+    file_error = OWN_REASON;
+    return -1;
+}
+
+const char* own_reason() { return reason_text; }
+
+const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size) {
+    if (dir_fd == AT_FDCWD) return getcwd(buffer, size) ? buffer : fallback;
+    char link[40];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir_fd);
+    ssize_t length = readlink(link, buffer, size - 1);
+    if (length <= 0) return fallback;
+    buffer[length] = 0;
+    return buffer;
+}
+
+int judge_display_file(const char* name, const char** reason) {
+    struct stat st;
+    if (fstatat(AT_FDCWD, name, &st, 0) != 0) {
+        int error = errno;
+        // Missing, or there and not to be reached (a link to nothing, a folder we may not search).
+        bool there = error != ENOENT || fstatat(AT_FDCWD, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        *reason = there ? strerror(error) : nullptr;
+        return error;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        *reason = S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file";
+        return EINVAL;
+    }
+    // As the user the run acts for, after any change of rights.
+    if (faccessat(AT_FDCWD, name, R_OK, AT_EACCESS) != 0) {
+        int error = errno;
+        *reason = strerror(error);
+        return error;
+    }
+    *reason = "";
+    return 0;
+}

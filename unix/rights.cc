@@ -1,0 +1,122 @@
+// The old target's rights on the new file, as cp --preserve keeps them on
+// the file it writes in place: owner and group, permission bits, the ACL
+// and the user's attributes. Never the set-user-ID, set-group-ID or sticky
+// bits, nor a security attribute: a file capability on new contents would
+// be a privilege no one gave them, and labels come from the system's policy.
+// What could not be kept is said once the new file is in place.
+#include <errno.h>
+#include <grp.h>
+#include <linux/limits.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "unix.h"
+
+// What could not be kept: a note's format, whose %s take the target and then the two parts.
+struct Unkept {
+    const char* format;
+    char parts[2][XATTR_NAME_MAX + 1];
+};
+static Unkept unkept[8];
+static int unkept_count;
+
+static void not_kept(const char* format, const char* first = "", const char* second = "") {
+    if (unkept_count == int(sizeof unkept / sizeof unkept[0])) return;
+    Unkept& u = unkept[unkept_count++];
+    u.format = format;
+    const char* parts[2] = {first, second};
+    for (int i = 0; i < 2; ++i) {
+        size_t length = strnlen(parts[i], sizeof u.parts[i] - 1);
+        std::memcpy(u.parts[i], parts[i], length);
+        u.parts[i][length] = 0;
+    }
+}
+
+static const char* user_called(uid_t uid, char* out, size_t size) {
+    struct passwd* user = getpwuid(uid);
+    if (user) std::snprintf(out, size, "%s", user->pw_name);
+    else std::snprintf(out, size, "%u", unsigned(uid));
+    return out;
+}
+
+static const char* group_called(gid_t gid, char* out, size_t size) {
+    struct group* group = getgrgid(gid);
+    if (group) std::snprintf(out, size, "%s", group->gr_name);
+    else std::snprintf(out, size, "%u", unsigned(gid));
+    return out;
+}
+
+// Only root gives a file away; a member of the old group keeps the group alone.
+static void keep_owner(int fd, const struct stat& old) {
+    struct stat now;
+    if (fstat(fd, &now) != 0 || (now.st_uid == old.st_uid && now.st_gid == old.st_gid)) return;
+    if (fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    const char* why = strerror(errno);
+    char name[64];
+    if (now.st_uid != old.st_uid)
+        not_kept("%s replaced, but its owner %s could not be kept (%s)", user_called(old.st_uid, name, sizeof name), why);
+    if (now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
+        not_kept("%s replaced, but its group %s could not be kept (%s)", group_called(old.st_gid, name, sizeof name),
+                 strerror(errno));
+}
+
+static const char ACL[] = "system.posix_acl_access";
+
+// The user's attributes and the ACL, the ACL last: it sets the group's bits of the mode anew.
+static void keep_attributes(int fd, const char* old_path) {
+    static char names[XATTR_LIST_MAX], value[XATTR_SIZE_MAX], own[XATTR_SIZE_MAX];
+    ssize_t length = llistxattr(old_path, names, sizeof names);
+    if (length < 0) {
+        if (errno != ENOTSUP) not_kept("%s replaced, but its ACL and attributes could not be read (%s)", strerror(errno));
+        return;
+    }
+    bool acl = false;
+    for (const char* name = names; name < names + length; name += std::strlen(name) + 1) {
+        if (std::strcmp(name, ACL) == 0) {
+            acl = true;
+            continue;
+        }
+        ssize_t size = lgetxattr(old_path, name, value, sizeof value);
+        if (size < 0) {
+            not_kept("%s replaced, but its attribute %s could not be read (%s)", name, strerror(errno));
+        } else if (std::strncmp(name, "user.", 5) == 0) {
+            if (fsetxattr(fd, name, value, size_t(size), 0) != 0)
+                not_kept("%s replaced, but its attribute %s could not be kept (%s)", name, strerror(errno));
+        } else {
+            // Never carried; but the new file may have the same anyway, as a label the policy gives both.
+            ssize_t own_size = fgetxattr(fd, name, own, sizeof own);
+            if (own_size != size || std::memcmp(own, value, size_t(size)) != 0)
+                not_kept("%s replaced without its attribute %s, which dateflip never carries", name);
+        }
+    }
+    if (!acl) return;
+    ssize_t size = lgetxattr(old_path, ACL, value, sizeof value);
+    if (size < 0 || fsetxattr(fd, ACL, value, size_t(size), 0) != 0)
+        not_kept("%s replaced, but its ACL could not be kept (%s)", strerror(errno));
+}
+
+void give_rights(int fd, const struct stat* old, const char* old_path) {
+    unkept_count = 0;
+    if (!old) {
+        mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        return;
+    }
+    // The owner first: only then may the mode and the ACL be set as the old file had them.
+    keep_owner(fd, *old);
+    fchmod(fd, old->st_mode & 0777);
+    if (old->st_mode & 07000)
+        not_kept("%s replaced without its set-user-ID, set-group-ID or sticky bit, which dateflip never carries");
+    keep_attributes(fd, old_path);
+}
+
+void report_rights(const char* target) {
+    for (int i = 0; i < unkept_count; ++i) sysop_note(unkept[i].format, target, unkept[i].parts[0], unkept[i].parts[1]);
+    unkept_count = 0;
+}
