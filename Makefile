@@ -23,11 +23,11 @@ PLATFORM := platform/command_tail.cc
 DOS_RULES := platform/dos_rules.cc
 CONSOLE := console/console.cc
 START := console/start.cc
-DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
 # Each program's options, for the hosted start-up; DOS, and the simulated PC
 # that runs the programs as DOS does, read none. DATEFLIP's calendar (--list) is one of its options.
-DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc
+DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)

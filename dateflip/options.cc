@@ -10,14 +10,6 @@ bool dry_run_requested() { return dry_run; }
 
 static bool set_dry_run(const char*) { return dry_run = true; }
 
-static bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool day_exists(Date day) {
-    static const uint8_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (day.month < 1 || day.month > 12 || day.day < 1) return false;
-    return day.day <= days[day.month - 1] + (day.month == 2 && leap_year(day.year));
-}
-
 // YYYY-MM-DD, a day that exists.
 static bool set_date(const char* text) {
     int value[3] = {0, 0, 0};

@@ -1,6 +1,7 @@
 #include "../console/console.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
+#include "rules.h"
 
 #include "dateflip_texts.h"
 
@@ -23,7 +24,10 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
 static int16_t open_source(char** source_name) {
     static char missed[] = "Error n";  // n: the candidate's number
     for (uint8_t i = 0; i < CANDIDATE_COUNT; ++i) {
-        int16_t handle = file_open_read(candidate_names[i]);
+        // A rule of the day comes after the dated and the annual file, before the general one.
+        int16_t handle = i == CANDIDATE_COUNT - 1 ? open_rule_source(source_name) : -1;
+        if (handle >= 0) return handle;
+        handle = file_open_read(candidate_names[i]);
         if (handle >= 0) {
             *source_name = candidate_names[i];
             return handle;
@@ -42,6 +46,7 @@ static int16_t open_source(char** source_name) {
     stdout_write(source_name);
     stdout_write(" to ");
     stdout_write(target_name);
+    stdout_write(rule_of_source(source_name));
     stdout_write("\n");
     end_program(STATUS_DONE);
 }

@@ -1,6 +1,7 @@
 #include "../console/console.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
+#include "rules.h"
 
 #include "dateflip_texts.h"
 
@@ -19,6 +20,7 @@ const char* target_name;
         if (length == NAME_SIZE - 1) warn_cannot_open(target_name);
 
     compose_date_names();
+    read_rules();
     replace_target();
 
     set_text_color(9);
