@@ -27,7 +27,7 @@ DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/re
 ROWSY := rowsy/run.cc rowsy/help.cc
 # Each program's options, for the hosted start-up; DOS, and the simulated PC
 # that runs the programs as DOS does, read none. DATEFLIP's calendar (--list) is one of its options.
-DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc
+DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)

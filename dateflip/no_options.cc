@@ -7,6 +7,8 @@
 bool dry_run_requested() { return false; }
 bool list_requested() { return false; }
 void show_calendar() { end_program(STATUS_USAGE); }
+bool check_requested() { return false; }
+void show_check(int, char**) { end_program(STATUS_USAGE); }
 
 void rules_file_tried() {}
 void note_bad_rules() {}

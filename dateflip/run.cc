@@ -8,6 +8,7 @@
 const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {
+    if (check_requested()) show_check(count, arguments);
     // No target: the calendar where it was asked for (it takes none), else the help.
     if (count != 1) {
         if (list_requested()) show_calendar();
