@@ -211,8 +211,8 @@ SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc 
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal $(HOST)/test_unix_tmux \
-         $(HOST)/test_unix_font
+         $(HOST)/test_unix_files $(HOST)/test_unix_calendar $(HOST)/test_unix_rules $(HOST)/test_unix_terminal \
+         $(HOST)/test_unix_tmux $(HOST)/test_unix_font
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
 	$(Q)$(host_link)
@@ -238,7 +238,9 @@ $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc
 	$(Q)$(host_link)
 $(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
 	$(Q)$(host_link)
-run-test_unix_files run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
+$(HOST)/test_unix_rules: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_rules.cc)
+	$(Q)$(host_link)
+run-test_unix_files run-test_unix_calendar run-test_unix_rules run-test_unix_terminal: $(PROGRAMS)
 # A screen painted the same way on the terminal and on the simulated PC.
 $(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
 	$(Q)$(host_link)

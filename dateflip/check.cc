@@ -151,7 +151,8 @@ static void check_bytes(const char* name, uint32_t size) {
     if (marked && data_end - eof - 1) {
         begin_finding(name);
         put_number(data_end - eof - 1);
-        put(" bytes after the end-of-file mark (Ctrl-Z) that are not a SAUCE record: callers may see them");
+        put(data_end - eof - 1 == 1 ? " byte" : " bytes");
+        put(" after the end-of-file mark (Ctrl-Z) that are not a SAUCE record: callers may see them");
         end_finding();
     }
     Widths widths = measure(bytes, eof);
@@ -221,7 +222,8 @@ static void check_bytes(const char* name, uint32_t size) {
     if (sequences && !others) {
         begin_finding(name);
         put_number(sequences);
-        put(" UTF-8 sequences of two or more bytes, and no other byte past ASCII: a UTF-8 save, which a CP437 "
+        put(sequences == 1 ? " UTF-8 sequence" : " UTF-8 sequences");
+        put(" of two or more bytes, and no other byte past ASCII: a UTF-8 save, which a CP437 "
             "terminal shows as two to four glyphs each");
         end_finding();
     }

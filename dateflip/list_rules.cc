@@ -107,7 +107,8 @@ bool calendar_rules_warn() {
     static const char NEVER[] = " is never picked: ";
     for (uint16_t i = 0; i < listed_count; ++i) {
         const ListedRule& l = listed[i];
-        const char* line = rule_line_name(l.rule.line);
+        char line[RULE_NAME_SIZE + 16];
+        copy_text(line, sizeof line, rule_line_name(l.rule.line), 0xFFFF);
         if (l.rule.fault) warn(line, " cannot be read: ", rule_fault_text(l.rule));
         else if (l.unusable[0]) warn(line, NEVER, l.file, ": ", l.unusable);
         else if (l.picked || !l.beaten) continue;

@@ -19,18 +19,14 @@ void read_rules_file() {
     if (handle < 0) return;
     int16_t count = file_read(handle, copy_buffer, COPY_BLOCK_SIZE);
     file_close(handle);
-    // A DOS editor's Ctrl-Z ends the text, and a line feed its last line.
-    for (int16_t i = 0; i < count; ++i)
-        if (copy_buffer[i] == 0x1A) count = i;
-    if (count < COPY_BLOCK_SIZE) {
-        copy_buffer[count < 0 ? 0 : count] = '\n';
-        ++count;
-    } else {
-        // The buffer is full: a line that does not end within it is dropped.
-        rules_cut = true;
-        while (count && copy_buffer[count - 1] != '\n') --count;
-    }
-    rules_length = static_cast<uint16_t>(count);
+    // A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
+    // in a full buffer the line that does not end within it is dropped.
+    int16_t end = 0, i = 0;
+    for (; i < count && copy_buffer[i] != 0x1A; ++i)
+        if (copy_buffer[i] == '\n') end = static_cast<int16_t>(i + 1);
+    if (i < static_cast<int16_t>(COPY_BLOCK_SIZE)) copy_buffer[i] = '\n', end = static_cast<int16_t>(i + 1);
+    else rules_cut = true;
+    rules_length = static_cast<uint16_t>(end);
 }
 
 void read_rules() {
@@ -110,7 +106,8 @@ static RuleFault parse_day() {
         rule.day = static_cast<uint8_t>(day);
     }
     char sign = *p;
-    if (take('+') || take('-')) {
+    if (sign == '+' || sign == '-') {
+        ++p;
         uint16_t days = take_number();
         if (days == NO_NUMBER) return RULE_UNKNOWN_DAY;
         if (sign == '-' && rule.day && take('/')) {
@@ -259,19 +256,22 @@ static bool picks() {
         ++year;
     }
     uint8_t sunday = easter(), month = rule.month, date = rule.day;
-    if (!month) {
+    bool easter_day = !month;
+    if (easter_day) {
         month = 3;
         date = sunday;
     } else if (!date) {
         // The first of those weekdays in the month, from Easter's Sunday,
-        // then the ordinal's; the last is the fifth, or else the fourth.
+        // then the ordinal's.
         date = static_cast<uint8_t>(1 + (rule.weekday + 364 + day_of_year(3, sunday) - day_of_year(month, 1)) % 7 +
                                     7 * (rule.ordinal < 4 ? rule.ordinal : 4));
-        if (rule.ordinal == LAST_ORDINAL && day_within(month, date) != day_of_year(month, date)) date -= 7;
     }
-    // A day past the month's end (02/29 outside leap years, a fifth weekday) is none.
-    int16_t own = day_of_year(month, date);
-    return at == own && (month == 3 || own == day_within(month, date));
+    int16_t own = day_of_year(month, date), last = day_of_year(month + 1, 0);
+    // The last is the fifth, or else the fourth.
+    if (own > last && rule.ordinal == LAST_ORDINAL) own = static_cast<int16_t>(own - 7);
+    // A day past the month's end (02/29 outside leap years, a fifth weekday)
+    // is none; Easter is a day of March past it too.
+    return at == own && (easter_day || own <= last);
 }
 
 static bool picks_day(Date day) {
