@@ -310,12 +310,15 @@ all: $(PROGRAMS) $(TESTS) $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST
 
 # ---- Running ----
 .PHONY: all dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed deps demo dist bench clean \
-        install uninstall install-test pictures-test pack-test demo-test install-deps-test \
+        install uninstall install-test pictures-test pack-test demo-test install-deps-test calendar-reference \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test pictures-test pack-test demo-test \
-           install-deps-test
+           install-deps-test calendar-reference
+# The rules' days over 1980-2099 against Debian's calendar(1) and ncal -e.
+calendar-reference: build/host/dateflip
+	@echo "== calendar-reference" && bash tests/calendar-reference build/host/dateflip
 dosbox-test: $(HOST)/dosbox_suite dos
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
@@ -351,6 +354,9 @@ demo-test: dos $(HOST)/show_screen
 # its GENERAL.DF for the demo and the tests.
 SAMPLE_GENERAL := GENERAL.SMP
 SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
+# The example rules file, under a name that is no rules file: copied or
+# unzipped into a board, it changes nothing until the sysop names it DATEFLIP.RUL.
+SAMPLE_RULES := examples/DATEFLIP.SMP
 
 # The packs a sysop downloads, for DOS and for Windows: 8.3 names, CR LF
 # line ends in the texts. Only the programs and texts are at a pack's root,
@@ -366,11 +372,12 @@ define make_pack
 	$(Q)for p in $(2); do cp $$p $(1)/$$(basename $$p | tr a-z A-Z); done
 	$(Q)cp $(addprefix examples/board/,$(SAMPLES)) $(1)/SAMPLES/
 	$(Q)cp examples/board/GENERAL.DF $(1)/SAMPLES/$(SAMPLE_GENERAL)
+	$(Q)cp $(SAMPLE_RULES) $(1)/SAMPLES/
 	$(Q)for t in $(3); do sed 's/$$/\r/' $$t > $(1)/$$(basename $$t); done
 	$(Q)sh dist/check-pack $(1)
 	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *.EXE README.TXT FILE_ID.DIZ SAMPLES
 endef
-PACK_INPUTS := dist/check-pack $(wildcard examples/board/*)
+PACK_INPUTS := dist/check-pack $(wildcard examples/board/*) $(SAMPLE_RULES)
 $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ $(PACK_INPUTS)
 	$(call make_pack,$(DIST)/pack,$(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE,dist/README.TXT dist/FILE_ID.DIZ)
 $(DIST)/TARNWIN.ZIP: build/win/dateflip.exe build/win/rowsy.exe dist/windows/README.TXT dist/windows/FILE_ID.DIZ \
@@ -392,7 +399,7 @@ pictures-test: dos $(PROGRAMS)
 # Bytes of each program against its goal, beside the bytes of its fixed
 # texts; then the Linux program's copy and a failing run timed beside dd and cp.
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip
-	@sh scripts/size-bench $(DOS) DATEFLIP:3840 ROWSY:1638
+	@sh scripts/size-bench $(DOS) DATEFLIP:5120 ROWSY:1638
 	@bash scripts/copy-bench build/host/dateflip
 	@bash scripts/list-bench build/host/dateflip
 
@@ -408,10 +415,12 @@ install: $(PROGRAMS)
 	$(Q)install -m 644 man/dateflip.1 man/rowsy.1 $(DESTDIR)$(MAN1DIR)/
 	$(Q)install -m 644 $(addprefix examples/board/,$(SAMPLES)) $(DESTDIR)$(EXAMPLESDIR)/
 	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
+	$(Q)install -m 644 $(SAMPLE_RULES) $(DESTDIR)$(EXAMPLESDIR)/
 uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
-	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL))
+	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL)) \
+	    $(DESTDIR)$(EXAMPLESDIR)/$(notdir $(SAMPLE_RULES))
 	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR) $(DESTDIR)$(PREFIX)/share/dateflip 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)
