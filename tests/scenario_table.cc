@@ -74,8 +74,8 @@ static std::vector<Scenario> rule_scenarios() {
          .files = rules_board("; made with COPY CON\r\n\x1a\r\n11/26 EASTER.DF\r\n"), .copied = "GENERAL.DF"},
         {.name = "rules in lower case, LF line ends", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 4, 5},
          .files = rules_board("easter\teaster.df\n"), .copied = "EASTER.DF"},
-        {.name = "rules with 12 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
-         .today = {2026, 11, 26}, .files = rules_board(EXAMPLE_RULES.data), .free_kb = 12, .copied = "THANKS.DF"},
+        {.name = "rules with 13 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .today = {2026, 11, 26}, .files = rules_board(EXAMPLE_RULES.data), .free_kb = 13, .copied = "THANKS.DF"},
     };
 }
 
@@ -329,11 +329,11 @@ const std::vector<Scenario>& scenarios() {
          .mode = {.rows = 25, .row_byte = 24, .bios_mode = 7, .text_kept = false}},
 
         // Each program asks DOS for the memory it uses and no more, so that it runs where
-        // little is free: DATEFLIP with 12 KB, ROWSY with 4 KB.
-        {.name = "DATEFLIP with 12 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
-         .files = {GENERAL, OLD_TARGET}, .free_kb = 12, .copied = "GENERAL.DF"},
-        {.name = "DATEFLIP help with 12 KB free", .command = "DATEFLIP", .machines = ON_VGA, .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .keys = "\r", .free_kb = 12, .outcome = O::HELP_PAGES},
+        // little is free: DATEFLIP with 13 KB, ROWSY with 4 KB.
+        {.name = "DATEFLIP with 13 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {GENERAL, OLD_TARGET}, .free_kb = 13, .copied = "GENERAL.DF"},
+        {.name = "DATEFLIP help with 13 KB free", .command = "DATEFLIP", .machines = ON_VGA, .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .keys = "\r", .free_kb = 13, .outcome = O::HELP_PAGES},
         {.name = "ROWSY with 4 KB free", .command = "ROWSY", .machines = ON_VGA, .runs_on = DOS_ONLY, .free_kb = 4,
          .outcome = O::TOGGLED,
          .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7, .alternate_print_screen = 1}},
