@@ -61,6 +61,10 @@ static std::vector<Scenario> rule_scenarios() {
         {.name = "a rule's missing file", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 24},
          .files = rules_board("12/24 XMASEVE.DF\r\n12/20-01/06 WINTER.DF\r\n"), .hosted_warns = true,
          .copied = "WINTER.DF"},
+        // A device is no display file: CON would wait for the keyboard.
+        {.name = "a rule that names a device", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board("11/26 CON\r\n11/26 NUL\r\n11/ThuFourth THANKS.DF\r\n"), .hosted_warns = true,
+         .copied = "THANKS.DF"},
         {.name = "lines that cannot be read", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
          .files = rules_board(BAD_RULES, {{"BAD.DF", "bad"}, {"THANKSGI.DF", "cut short"}}), .hosted_warns = true,
          .copied = "THANKS.DF"},
