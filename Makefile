@@ -32,11 +32,11 @@ PLATFORM := platform/command_tail.cc
 DOS_RULES := platform/dos_rules.cc
 CONSOLE := console/console.cc
 START := console/start.cc
-DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 ROWSY := rowsy/run.cc rowsy/help.cc
 # Each program's options, for the hosted start-up; DOS, and the simulated PC
 # that runs the programs as DOS does, read none. DATEFLIP's calendar (--list) is one of its options.
-DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc
+DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
@@ -267,7 +267,7 @@ SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc 
 SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
               tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
 TESTS := $(HOST)/test_console $(HOST)/test_command_tail $(HOST)/test_pcsim $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_rights $(HOST)/test_unix_calendar $(HOST)/test_unix_terminal \
+         $(HOST)/test_unix_files $(HOST)/test_unix_rights $(HOST)/test_unix_calendar $(HOST)/test_unix_rules $(HOST)/test_unix_terminal \
          $(HOST)/test_unix_tmux $(HOST)/test_unix_font
 
 $(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
@@ -301,7 +301,9 @@ $(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc
 	$(Q)$(host_link)
 $(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
 	$(Q)$(host_link)
-run-test_unix_files run-test_unix_rights run-test_unix_calendar run-test_unix_terminal: $(PROGRAMS)
+$(HOST)/test_unix_rules: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_rules.cc)
+	$(Q)$(host_link)
+run-test_unix_files run-test_unix_rights run-test_unix_calendar run-test_unix_rules run-test_unix_terminal: $(PROGRAMS)
 # The same file, calendar and terminal tests on each ARM build, under
 # qemu-user, with a closing line of each build's own ("arm64: N passed, 0 failed").
 $(HOST)/test_unix_emulated: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_files.cc \
@@ -386,12 +388,15 @@ all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TES
 # ---- Running ----
 .PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed \
         deps demo-deps demo demo-run dist bench clean arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test \
-        linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test totals-test \
+        linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test totals-test calendar-reference \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
 $(addprefix run-,$(notdir $(TESTS))): run-%: $(HOST)/%
 	@echo "== $<" && ./$<
 unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictures-test pack-test linux-pack-test deb-test demo-test \
-           install-deps-test totals-test
+           install-deps-test totals-test calendar-reference
+# The rules' days over 1980-2099 against Debian's calendar(1) and ncal -e.
+calendar-reference: build/host/dateflip
+	@echo "== calendar-reference" && bash tests/calendar-reference build/host/dateflip
 dosbox-test: $(HOST)/dosbox_suite dos $(FREEDOS)/DATEFLIP.ZIP
 	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
@@ -438,6 +443,9 @@ demo-test: dos $(HOST)/show_screen
 # its GENERAL.DF for the demo and the tests.
 SAMPLE_GENERAL := GENERAL.SMP
 SAMPLES := $(filter-out GENERAL.DF,$(notdir $(wildcard examples/board/*)))
+# The example rules file, under a name that is no rules file: copied or
+# unzipped into a board, it changes nothing until the sysop names it DATEFLIP.RUL.
+SAMPLE_RULES := examples/DATEFLIP.SMP
 
 # The packs a sysop downloads, for DOS, for Windows and for FreeDOS: 8.3
 # names, CR LF line ends in the texts. Only the programs and texts are at a
@@ -456,12 +464,13 @@ define make_pack
 	@rm -rf $(1) $@ && mkdir -p $(1)/$(4) $(1)/$(5)SAMPLES
 	$(Q)for p in $(2); do cp $$p $(1)/$(4)$$(basename $$p | tr a-z A-Z); done
 	$(Q)for f in examples/board/*; do n=$${f##*/}; cp $$f $(1)/$(5)SAMPLES/$${n%.*}.SMP; done
+	$(Q)cp $(SAMPLE_RULES) $(1)/$(5)SAMPLES/
 	$(Q)for t in $(3); do case $$t in *=*) to=$${t%%=*} t=$${t#*=} ;; *) to=$(5)$$(basename $$t) ;; esac; \
 	    mkdir -p $(1)/$$(dirname $$to) && sed 's/$$/\r/' $$t > $(1)/$$to; done
 	$(Q)sh dist/check-pack $(6) $(1)
 	$(Q)cd $(1) && zip -q -X -r $(abspath $@) *
 endef
-PACK_INPUTS := dist/check-pack $(wildcard examples/board/*)
+PACK_INPUTS := dist/check-pack $(wildcard examples/board/*) $(SAMPLE_RULES)
 $(DIST)/TARNUTIL.ZIP: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE dist/README.TXT dist/FILE_ID.DIZ $(PACK_INPUTS)
 	$(call make_pack,$(DIST)/pack,$(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE,dist/README.TXT dist/FILE_ID.DIZ)
 $(DIST)/TARNWIN.ZIP: build/win/dateflip.exe build/win/rowsy.exe dist/windows/README.TXT dist/windows/FILE_ID.DIZ \
@@ -551,7 +560,7 @@ pictures-test: dos $(PROGRAMS)
 # replacement in a folder of 100,000 files and a sparse one, and the calendar.
 WIN_SIZE_GOAL := 49152
 bench: deps $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE build/host/dateflip $(if $(HAVE_MINGW),$(WIN_PROGRAMS))
-	@sh scripts/size-bench $(DOS) DATEFLIP:3968 ROWSY:1638
+	@sh scripts/size-bench $(DOS) DATEFLIP:5120 ROWSY:1638
 	@$(if $(HAVE_MINGW),sh scripts/win-size-bench $(WIN) dateflip:$(WIN_SIZE_GOAL) rowsy:$(WIN_SIZE_GOAL),\
 	   echo "windows: $(MINGW_CXX) is missing: the Windows programs are not measured")
 	@bash scripts/copy-bench build/host/dateflip
@@ -580,6 +589,7 @@ define install_tree
 	$(Q)install -m 644 examples/board/GENERAL.DF $(DESTDIR)$(EXAMPLESDIR)/$(SAMPLE_GENERAL)
 	$(Q)for u in $(UNITS); do sed 's|/usr/local/bin/|$(BINDIR)/|' examples/systemd/$$u > $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; \
 	    chmod 644 $(DESTDIR)$(EXAMPLESDIR)/systemd/$$u; done
+	$(Q)install -m 644 $(SAMPLE_RULES) $(DESTDIR)$(EXAMPLESDIR)/
 endef
 install: $(PROGRAMS)
 	$(say) INSTALL $(DESTDIR)$(PREFIX)
@@ -588,7 +598,7 @@ uninstall:
 	$(say) REMOVE $(DESTDIR)$(PREFIX)
 	$(Q)rm -f $(DESTDIR)$(BINDIR)/dateflip $(DESTDIR)$(BINDIR)/rowsy $(DESTDIR)$(MAN1DIR)/dateflip.1 \
 	    $(DESTDIR)$(MAN1DIR)/rowsy.1 $(addprefix $(DESTDIR)$(EXAMPLESDIR)/,$(SAMPLES) $(SAMPLE_GENERAL) \
-	    $(addprefix systemd/,$(UNITS)))
+	    $(addprefix systemd/,$(UNITS)) $(notdir $(SAMPLE_RULES)))
 	$(Q)rmdir $(DESTDIR)$(EXAMPLESDIR)/systemd $(DESTDIR)$(EXAMPLESDIR) $(dir $(DESTDIR)$(EXAMPLESDIR)) 2>/dev/null || true
 # make install and uninstall into a scratch DESTDIR, checked file by file.
 install-test: $(PROGRAMS)

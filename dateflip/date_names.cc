@@ -1,7 +1,9 @@
 #include "../platform/platform.h"
 #include "dateflip.h"
+#include "rules.h"
 
 char candidate_names[CANDIDATE_COUNT][DATE_NAME_SIZE];
+Date candidate_day;
 
 static char* append(char* end, const char* text) {
     while (*text) *end++ = *text++;
@@ -31,7 +33,7 @@ static char* put_month_day(char* out, Date today) {
 void compose_date_names() {
     // The fallback never changes; it is filled here rather than carried in the image.
     append(candidate_names[2], "GENERAL.DF");
-    Date today = read_today();
+    Date today = candidate_day = read_today();
     append(put_decimal(put_month_day(candidate_names[0], today), today.year), ".DF");
     append(put_month_day(candidate_names[1], today), "DISP.DF");
 }

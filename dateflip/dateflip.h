@@ -32,6 +32,11 @@ bool list_requested();
 extern uint32_t list_days;
 const uint32_t MAX_LIST_DAYS = 40000;
 [[noreturn]] void show_calendar();
+// A check of display files, asked for by an option where the system has
+// options (dateflip/check.cc): what a caller would see wrong in the files
+// named, or in every display file and every file the rules name.
+bool check_requested();
+[[noreturn]] void show_check(int count, char** names);
 // Whether `day` is on the calendar: a month of 1 to 12 and a day it has.
 bool day_exists(Date day);
 void replace_target();

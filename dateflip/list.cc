@@ -5,6 +5,7 @@
 #include "../platform/options.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
+#include "list.h"
 
 // The candidates for `day`, in candidate_names: the run's own composition,
 // for a day taken as today, as --date takes it.
@@ -162,13 +163,17 @@ void show_calendar() {
         log_note("the display files could not be listed: ", "", failure);
         end_program(STATUS_FAILED);
     }
+    calendar_read_rules();
     Date first_day = read_today(), day = first_day;
     uint8_t day_of_week = weekday(day);
     for (uint32_t n = 0; n < list_days; ++n, day = next_day(day), day_of_week = (day_of_week + 1) % 7) {
         compose_candidate_names(day);
         int32_t entry;
         int8_t which = pick_candidate(&entry);
-        if (which < 0 || which == CANDIDATE_COUNT - 1) continue;
+        // A rule's day comes after the dated and the annual file, before the general one.
+        bool dated_or_annual = which >= 0 && which < CANDIDATE_COUNT - 1;
+        int16_t rule = calendar_rule_of_day(day, dated_or_annual ? snapshot_name(uint16_t(entry)) : nullptr);
+        if (rule < 0 && !dated_or_annual) continue;
         put_number(day.year, 4);
         put("-");
         put_number(day.month, 2);
@@ -176,6 +181,13 @@ void show_calendar() {
         put_number(day.day, 2);
         static const char* const WEEKDAYS[] = {" Sun  ", " Mon  ", " Tue  ", " Wed  ", " Thu  ", " Fri  ", " Sat  "};
         put(WEEKDAYS[day_of_week]);
+        if (rule >= 0) {
+            put(calendar_rule_file(rule));
+            put(" ");
+            put(calendar_rule_text(rule));
+            end_line();
+            continue;
+        }
         put(snapshot_name(static_cast<uint32_t>(entry)));
         // A dated file wins over the annual one of its day.
         int32_t annual = snapshot_find(candidate_names[1]);
@@ -203,9 +215,11 @@ void show_calendar() {
     bool warned = general < 0;
     if (warned) log_note("every other day gets no display file: no ", candidate_names[CANDIDATE_COUNT - 1], "");
     for (uint32_t i = 0; i < snapshot_count(); ++i) {
-        if (picked_some_day(i, first_day)) continue;
+        // A file that a rule names is the rule's matter (its warnings follow).
+        if (calendar_rules_name(i) || picked_some_day(i, first_day)) continue;
         log_note("", snapshot_name(i), line);
         warned = true;
     }
+    warned |= calendar_rules_warn();
     end_program(warned ? STATUS_WARNING : STATUS_DONE);
 }

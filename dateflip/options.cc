@@ -10,14 +10,6 @@ bool dry_run_requested() { return dry_run; }
 
 static bool set_dry_run(const char*) { return dry_run = true; }
 
-static bool leap_year(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
-
-bool day_exists(Date day) {
-    static const uint8_t days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (day.month < 1 || day.month > 12 || day.day < 1) return false;
-    return day.day <= days[day.month - 1] + (day.month == 2 && leap_year(day.year));
-}
-
 // YYYY-MM-DD, a day that exists.
 static bool set_date(const char* text) {
     int value[3] = {0, 0, 0};
@@ -41,11 +33,14 @@ static bool set_date(const char* text) {
 
 static bool listing;
 static bool days_given;
+static bool checking;
 uint32_t list_days = 366;
 
 bool list_requested() { return listing; }
+bool check_requested() { return checking; }
 
 static bool set_list(const char*) { return listing = true; }
+static bool set_check(const char*) { return checking = true; }
 
 // 1 to MAX_LIST_DAYS, in decimal.
 static bool set_days(const char* text) {
@@ -63,9 +58,10 @@ static bool set_days(const char* text) {
 // The calendar names no target: it writes nothing. The help asked for comes first.
 static const char* operands_wrong(int operands, bool help) {
     if (help) {
-        listing = false;
+        listing = checking = false;
         return nullptr;
     }
+    if (listing && checking) return "--list and --check go one at a time";
     if (listing && operands) return "--list takes no FILE: it writes nothing";
     if (days_given && !listing) return "--days goes with --list";
     return nullptr;
@@ -76,6 +72,7 @@ static const ProgramOption OPTIONS[] = {
     {nullptr, "--date", "YYYY-MM-DD", "a date", set_date},
     {nullptr, "--list", nullptr, nullptr, set_list},
     {nullptr, "--days", "N", "a number of days from 1 to 40000", set_days},  // MAX_LIST_DAYS
+    {nullptr, "--check", nullptr, nullptr, set_check},
 };
 const ProgramOptions program_options = {true, "FILE", OPTIONS, sizeof OPTIONS / sizeof OPTIONS[0], operands_wrong};
 

@@ -1,6 +1,7 @@
 #include "../console/console.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
+#include "rules.h"
 
 #include "dateflip_texts.h"
 
@@ -23,7 +24,11 @@ uint8_t copy_buffer[COPY_BLOCK_SIZE];
 static int16_t open_source(char** source_name) {
     static char missed[] = "Error n";  // n: the candidate's number
     for (uint8_t i = 0; i < CANDIDATE_COUNT; ++i) {
-        int16_t handle = file_open_read(candidate_names[i]);
+        // A rule of the day comes after the dated and the annual file, before the general one.
+        if (i == CANDIDATE_COUNT - 1) read_rules();
+        int16_t handle = i == CANDIDATE_COUNT - 1 ? open_rule_source(source_name) : -1;
+        if (handle >= 0) return handle;
+        handle = file_open_read(candidate_names[i]);
         if (handle >= 0) {
             *source_name = candidate_names[i];
             return handle;
@@ -48,10 +53,18 @@ static bool same_form(const char* name, const char* form) {
     }
 }
 
+// Whether replacing `target` would change the display file `name`: `name`
+// itself in the folder when the target's last part has its form, else the
+// file that `name` is, however the target names it.
+static bool changes(const char* target, const char* last_part, const char* name) {
+    return one_file(target, same_form(last_part, name) ? last_part : name);
+}
+
 // The display files are only read: the target may not be one of today's
 // candidates under any name, nor a display file of any day in their folder
-// (its last part of a candidate's form, and that folder's file). A name of
-// that form elsewhere, or a new one, loses nothing.
+// (its last part of a candidate's form, and that folder's file), nor the
+// rules file or a file it names. A name of that form elsewhere, or a new
+// one, loses nothing.
 static bool is_display_file(const char* target) {
     const char* last_part = target;
     for (const char* p = target; char c = *p++;) {
@@ -62,7 +75,12 @@ static bool is_display_file(const char* target) {
         }
     }
     for (char* candidate = candidate_names[0]; candidate != candidate_names[CANDIDATE_COUNT]; candidate += DATE_NAME_SIZE)
-        if (one_file(target, same_form(last_part, candidate) ? last_part : candidate)) return true;
+        if (changes(target, last_part, candidate)) return true;
+    read_known_rules();
+    if (changes(target, last_part, rules_name)) return true;
+    char name[RULE_NAME_SIZE];
+    for (uint16_t at = 0, line = 0; next_rule_file(&at, &line, name);)
+        if (changes(target, last_part, name)) return true;
     return false;
 }
 
@@ -72,6 +90,7 @@ static bool is_display_file(const char* target) {
     stdout_write(source_name);
     stdout_write(" to ");
     stdout_write(target_name);
+    stdout_write(rule_of_source(source_name));
     stdout_write("\n");
     end_program(STATUS_DONE);
 }

@@ -1,12 +1,14 @@
 #include "../console/console.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
+#include "rules.h"
 
 #include "dateflip_texts.h"
 
 const char* target_name;
 
 [[noreturn]] void run_dateflip(int count, char** arguments) {
+    if (check_requested()) show_check(count, arguments);
     // No target: the calendar where it was asked for (it takes none), else
     // the help. More than the target (or a start-up's word for a switch not
     // taken) is a wrong command line, which a batch file must tell from a

@@ -23,7 +23,17 @@ int16_t dos_open(const char* name, uint8_t access) {
     return ax;
 }
 
-int16_t file_open_read(char* name) { return dos_open(name, OPEN_READ); }  // ATTRIB +R files too
+// ATTRIB +R files too; a device (CON, NUL, COM1) is no file, as on every
+// platform: a rules file can name one, and CON would wait for the keyboard.
+int16_t file_open_read(char* name) {
+    int16_t handle = dos_open(name, OPEN_READ);
+    if (!dos_is_device(handle)) return handle;
+    dos_close(handle);
+    return -1;
+}
+
+// DOS's names have no case.
+int16_t file_open_read_known(char* name) { return file_open_read(name); }
 
 int16_t dos_create(const char* name) {
     int16_t ax;

@@ -102,18 +102,40 @@ static void put_candidates(bool missing, const char* last_joint) {
     }
 }
 
+static void log_one_passed_over(const char* name, const char* reason) {
+    start_line();
+    put_name(name);
+    put(" passed over (");
+    put_where(true);
+    put(": ");
+    put(reason);
+    put(")");
+    end_line();
+}
+
+// The program's own lines of that kind, kept for the end: each a name and a
+// reason, terminated, one after the other. What does not fit is dropped.
+static char passed_at_end[16384];
+static size_t passed_at_end_length;
+static bool passed_at_end_any;
+
+void log_passed_over_at_end(const char* name, const char* reason) {
+    passed_at_end_any = true;
+    size_t name_length = strlen(name) + 1, reason_length = strlen(reason) + 1;
+    if (name_length + reason_length > sizeof passed_at_end - passed_at_end_length) return;
+    memcpy(passed_at_end + passed_at_end_length, name, name_length);
+    memcpy(passed_at_end + passed_at_end_length + name_length, reason, reason_length);
+    passed_at_end_length += name_length + reason_length;
+}
+
 static void log_passed_over() {
-    for (int i = 0; i < candidates_tried_count; ++i) {
-        const CandidateTried& c = candidates_tried[i];
-        if (!unusable(c)) continue;
-        start_line();
-        put_name(c.name);
-        put(" passed over (");
-        put_where(true);
-        put(": ");
-        put(c.reason);
-        put(")");
-        end_line();
+    for (int i = 0; i < candidates_tried_count; ++i)
+        if (unusable(candidates_tried[i])) log_one_passed_over(candidates_tried[i].name, candidates_tried[i].reason);
+    for (size_t at = 0; at < passed_at_end_length;) {
+        const char* name = passed_at_end + at;
+        const char* reason = name + strlen(name) + 1;
+        log_one_passed_over(name, reason);
+        at = size_t(reason + strlen(reason) + 1 - passed_at_end);
     }
 }
 
@@ -137,6 +159,17 @@ static void log_notes() {
         put_format(note.format, note.parts, 3);
         end_line();
     }
+}
+
+const char* file_tried_forget(bool* missing) {
+    *missing = false;
+    if (!candidates_tried_count) return "";
+    const CandidateTried& c = candidates_tried[--candidates_tried_count];
+    *missing = !c.reason;
+    // The failure was the program's own business: the log's reasons go by the files it tries next.
+    int error = file_error;
+    file_error = 0;
+    return c.reason ? c.reason : host_error_text(error);
 }
 
 static const char* warning_what;
@@ -208,6 +241,7 @@ void end_program(uint8_t status) {
     RefusedSwitch refused = screen_refused_switch();
     bool passed_over = false;
     for (int i = 0; i < candidates_tried_count; ++i) passed_over |= unusable(candidates_tried[i]);
+    passed_over |= passed_at_end_any;
     // Done, but not all of it, or not as it should be: the sysop should look.
     if (status == STATUS_DONE && (refused.asked || stdout_error || passed_over || sysop_note_count()))
         status = STATUS_WARNING;

@@ -1,7 +1,7 @@
-// What DATEFLIP's calendar (--list) takes from a hosted system: the display
-// files of the current directory, read once and found as a run's
-// file_open_read finds them, and its warnings on the log. Linked only into
-// hosted builds, as the options are.
+// What DATEFLIP's calendar (--list), its check (--check) and the notes of
+// its rules take from a hosted system: the display files of the current
+// directory, read once and found as a run's file_open_read finds them, and
+// lines on the log. Linked only into hosted builds, as the options are.
 #pragma once
 #include <stdint.h>
 
@@ -22,3 +22,14 @@ int32_t snapshot_find(const char* name);
 // A line on standard error, as the log's lines are: the program's name, then
 // `text`, `name` (a control byte as its glyph) and `rest`.
 void log_note(const char* text, const char* name, const char* rest);
+
+// The file that the last file_open_read tried is none of the run's
+// candidates (a file the program reads for itself, or one it names on the
+// log its own way): the notes of the files tried leave it out. What the note
+// said: "" when it opened, else why not, the system's reason for a missing
+// file too; *missing whether it was missing.
+const char* file_tried_forget(bool* missing);
+// A line for the log at the end of a run, beside the candidates passed over
+// and as they are: "NAME passed over (in DIR, for DATE: REASON)"; the run
+// then ends with a warning.
+void log_passed_over_at_end(const char* name, const char* reason);

@@ -8,7 +8,7 @@ std::string text_lines(const std::vector<std::string>& rows) {
 }
 
 const std::string DATEFLIP_USAGE_LINES =
-    "usage: dateflip [-n] [--date YYYY-MM-DD] [--list] [--days N] [--] FILE\n"
+    "usage: dateflip [-n] [--date YYYY-MM-DD] [--list] [--days N] [--check] [--] FILE\n"
     "       dateflip --help | --version\n";
 
 const std::vector<std::string> DATEFLIP_PAGE_1 = {

@@ -138,7 +138,7 @@ void check_scenario(const Scenario& s, Machines machine, const Observed& o, bool
     if (!dump_whole(o.dump)) check_failed(__FILE__, __LINE__, "no whole screen dump");
     switch (s.outcome) {
     case Outcome::COMPLETED:
-        CHECK_EQ(int(STATUS_DONE), o.status);
+        CHECK_EQ(int(s.hosted_warns ? STATUS_WARNING : STATUS_DONE), o.status);
         if (s.redirected) {
             CHECK_EQ(crlf ? dos_text(DATEFLIP_HINT) : DATEFLIP_HINT, o.out);
             check_completion_screen(screen, s.startup, fresh_row);

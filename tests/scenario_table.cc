@@ -20,7 +20,68 @@ static std::string bytes(size_t count, int seed) {
     return data;
 }
 
+// The rules file of the README and of the packs' samples.
+static const BoardFile EXAMPLE_RULES{"DATEFLIP.RUL", read_file("examples/DATEFLIP.SMP")};
+static const BoardFile THANKS{"THANKS.DF", "thanksgiving\r\n"}, EASTER{"EASTER.DF", "easter\r\n"},
+    WINTER{"WINTER.DF", "winter\r\n"};
+
+// A line of each form that cannot be read, each naming a file that is
+// there, then one that picks 26 November 2026, Thanksgiving.
+static const std::string BAD_RULES =
+    "02/30 BAD.DF\r\n13/01 BAD.DF\r\n04/31 BAD.DF\r\n00/10 BAD.DF\r\n"
+    "11/ThuFourht BAD.DF\r\nXmas BAD.DF\r\n11/Thu BAD.DF\r\n11/26\r\n"
+    "11/26 THANKSGIVING.DF\r\n11/26 ..\\BAD.DF\r\n11/26 BAD.DF.DF\r\n11/26+400 BAD.DF\r\n"
+    "11/20-11/30+1 BAD.DF\r\n11/26 BAD.DF Thanksgiving\r\n11/ThuFourth THANKS.DF\r\n";
+static std::vector<BoardFile> rules_board(const std::string& rules, std::vector<BoardFile> more = {}) {
+    more.insert(more.end(), {{"DATEFLIP.RUL", rules}, THANKS, EASTER, WINTER, GENERAL, OLD_TARGET});
+    return more;
+}
+
 static const std::string BINARY = std::string("line\r\nbare\rfeed\n\x1a after eof\0zero\xff", 33);
+
+// DATEFLIP.RUL: days that move and seasons, after the dated and the annual file.
+static std::vector<Scenario> rule_scenarios() {
+    return {
+        {.name = "Thanksgiving by a rule", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board(EXAMPLE_RULES.data), .copied = "THANKS.DF"},
+        {.name = "the day after Thanksgiving", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 27},
+         .files = rules_board(EXAMPLE_RULES.data), .copied = "THANKS.DF"},
+        {.name = "Good Friday", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 4, 3},
+         .files = rules_board(EXAMPLE_RULES.data), .copied = "EASTER.DF"},
+        {.name = "a season over New Year", .command = "DATEFLIP PRELOG.BBS", .today = {2027, 1, 6},
+         .files = rules_board(EXAMPLE_RULES.data), .copied = "WINTER.DF"},
+        {.name = "the day after a season", .command = "DATEFLIP PRELOG.BBS", .today = {2027, 1, 7},
+         .files = rules_board(EXAMPLE_RULES.data), .copied = "GENERAL.DF"},
+        {.name = "a dated file beats a rule", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 24},
+         .files = rules_board(EXAMPLE_RULES.data, {{"12242026.DF", "eve"}, {"1224DISP.DF", "every eve"}}),
+         .copied = "12242026.DF"},
+        {.name = "an annual file beats a rule", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 24},
+         .files = rules_board(EXAMPLE_RULES.data, {{"1224DISP.DF", "every eve"}}), .copied = "1224DISP.DF"},
+        // A rule whose file is missing is passed over for the next that matches.
+        {.name = "a rule's missing file", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 12, 24},
+         .files = rules_board("12/24 XMASEVE.DF\r\n12/20-01/06 WINTER.DF\r\n"), .hosted_warns = true,
+         .copied = "WINTER.DF"},
+        // A device is no display file: CON would wait for the keyboard.
+        {.name = "a rule that names a device", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board("11/26 CON\r\n11/26 NUL\r\n11/ThuFourth THANKS.DF\r\n"), .hosted_warns = true,
+         .copied = "THANKS.DF"},
+        {.name = "lines that cannot be read", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board(BAD_RULES, {{"BAD.DF", "bad"}, {"THANKSGI.DF", "cut short"}}), .hosted_warns = true,
+         .copied = "THANKS.DF"},
+        // DOS reads the first 4096 bytes: the line they cut, and those after it, are not read.
+        {.name = "a rules file past 4096 bytes", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board(std::string(4080, ';') + "\r\n11/26 THANKS.DF\r\n11/26 EASTER.DF\r\n"),
+         .hosted_warns = true, .copied = "GENERAL.DF"},
+        {.name = "a rules file of 4096 bytes", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board(std::string(4096 - 19, ';') + "\r\n11/26 THANKS.DF\r\n"), .copied = "THANKS.DF"},
+        {.name = "Ctrl-Z ends the rules", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board("; made with COPY CON\r\n\x1a\r\n11/26 EASTER.DF\r\n"), .copied = "GENERAL.DF"},
+        {.name = "rules in lower case, LF line ends", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 4, 5},
+         .files = rules_board("easter\teaster.df\n"), .copied = "EASTER.DF"},
+        {.name = "rules with 13 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .today = {2026, 11, 26}, .files = rules_board(EXAMPLE_RULES.data), .free_kb = 13, .copied = "THANKS.DF"},
+    };
+}
 
 const std::vector<Scenario>& scenarios() {
     using O = Outcome;
@@ -313,11 +374,11 @@ const std::vector<Scenario>& scenarios() {
          .mode = {.rows = 25, .row_byte = 24, .bios_mode = 7, .text_kept = false}},
 
         // Each program asks DOS for the memory it uses and no more, so that it runs where
-        // little is free: DATEFLIP with 12 KB, ROWSY with 4 KB.
-        {.name = "DATEFLIP with 12 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
-         .files = {GENERAL, OLD_TARGET}, .free_kb = 12, .copied = "GENERAL.DF"},
-        {.name = "DATEFLIP help with 12 KB free", .command = "DATEFLIP", .machines = ON_VGA, .runs_on = DOS_ONLY,
-         .files = {GENERAL}, .keys = "\r", .free_kb = 12, .outcome = O::HELP_PAGES},
+        // little is free: DATEFLIP with 13 KB, ROWSY with 4 KB.
+        {.name = "DATEFLIP with 13 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
+         .files = {GENERAL, OLD_TARGET}, .free_kb = 13, .copied = "GENERAL.DF"},
+        {.name = "DATEFLIP help with 13 KB free", .command = "DATEFLIP", .machines = ON_VGA, .runs_on = DOS_ONLY,
+         .files = {GENERAL}, .keys = "\r", .free_kb = 13, .outcome = O::HELP_PAGES},
         {.name = "ROWSY with 4 KB free", .command = "ROWSY", .machines = ON_VGA, .runs_on = DOS_ONLY, .free_kb = 4,
          .outcome = O::TOGGLED,
          .mode = {.rows = 50, .row_byte = 49, .cursor_first = 6, .cursor_last = 7, .alternate_print_screen = 1}},
@@ -346,5 +407,10 @@ const std::vector<Scenario>& scenarios() {
         {.name = "ROWSY help on 50 rows", .command = "ROWSY help", .machines = ON_VGA, .start = Start::TALL,
          .outcome = O::ROWSY_HELP},
     };
-    return table;
+    static const std::vector<Scenario> with_rules = [] {
+        std::vector<Scenario> all = table, rules = rule_scenarios();
+        all.insert(all.end(), rules.begin(), rules.end());
+        return all;
+    }();
+    return with_rules;
 }

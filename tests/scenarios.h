@@ -96,6 +96,9 @@ struct Scenario {
     Outcome outcome = Outcome::COMPLETED;
     std::string warning = "";  // %DIR% as in the command
     std::string refusal = "";  // its line, as written to standard output
+    // A completed run that a hosted build ends with a warning: the rules
+    // file had a line or a file to pass over (DOS keeps its one status).
+    bool hosted_warns = false;
     // The board afterwards: as it was, but for `target` now holding the
     // board's file named `copied`, when one is.
     const char* copied = nullptr;

@@ -40,10 +40,11 @@ static void note_candidate(const char* name, int error, const char* reason) {
     c.reason = reason;
 }
 
-int16_t file_open_read(char* name) {
+// `other_case` looks for the name in another case, and writes it over `name`.
+static int16_t open_read(char* name, bool (*other_case)(char* name)) {
     const char* reason;
     int error = judge_display_file(name, &reason);
-    if (error == ENOENT && !reason && find_any_case(name)) error = judge_display_file(name, &reason);
+    if (error == ENOENT && !reason && other_case(name)) error = judge_display_file(name, &reason);
     int fd = -1;
     if (!error) {
         // A device is never opened: one put in the file's place since the look is not read either.
@@ -66,6 +67,9 @@ int16_t file_open_read(char* name) {
     note_candidate(name, 0, "");
     return handle_of(fd);
 }
+
+int16_t file_open_read(char* name) { return open_read(name, find_any_case); }
+int16_t file_open_read_known(char* name) { return open_read(name, find_read_case); }
 
 int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
     ssize_t got;

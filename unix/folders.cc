@@ -7,6 +7,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -65,10 +66,30 @@ static const char* read_folder(DIR* dir, void (*take)(const char* name)) {
 // The current folder's display files, kept by hosted/snapshot.cc; for the
 // calendar each with whether a run could use it.
 static bool current_read, judging, listing_full;
+// Its other names of a DOS name's length, for the files a rule names, which
+// may be named as any file is; in the order read.
+static char (*other_names)[13];
+static size_t other_count, other_room;
+
+static void take_other(const char* name) {
+    if (std::strlen(name) > 12) return;
+    if (other_count == other_room) {
+        size_t room = other_room ? 2 * other_room : 64;
+        void* grown = realloc(other_names, room * sizeof *other_names);
+        if (!grown) {
+            listing_full = true;
+            return;
+        }
+        other_names = static_cast<char (*)[13]>(grown);
+        other_room = room;
+    }
+    std::snprintf(other_names[other_count++], sizeof *other_names, "%s", name);
+}
 
 static void take_current(const char* name) {
     if (target_in_current) take_target_spelling(name);
-    if (!ends_in_df(name) || listing_full) return;
+    if (!ends_in_df(name)) return take_other(name);
+    if (listing_full) return;
     const char* unusable = nullptr;
     if (judging && judge_display_file(name, &unusable) != 0 && !unusable) unusable = strerror(ENOENT);
     if (judging && !unusable[0]) unusable = nullptr;
@@ -79,6 +100,7 @@ static const char* read_current(bool judged) {
     current_read = true;
     judging = judged;
     snapshot_clear();
+    other_count = 0;
     const char* failure = read_folder(opendir("."), take_current);
     if (target_in_current) target_folder_read = true;
     if (!failure && listing_full) failure = strerror(ENOMEM);
@@ -94,9 +116,19 @@ bool find_any_case(char* name) {
                        folder_path(AT_FDCWD, ".", here, sizeof here), failure);
         }
     }
-    int32_t entry = snapshot_find(name);
-    if (entry < 0) return false;
-    const char* found = snapshot_name(uint32_t(entry));
+    const char* found = nullptr;
+    if (ends_in_df(name)) {
+        int32_t entry = snapshot_find(name);
+        if (entry < 0) return false;
+        found = snapshot_name(uint32_t(entry));
+    } else {
+        static char best[13];
+        best[0] = 0;
+        for (size_t i = 0; i < other_count; ++i)
+            if (better_case_match(other_names[i], name, best)) std::snprintf(best, sizeof best, "%s", other_names[i]);
+        if (!best[0]) return false;
+        found = best;
+    }
     if (std::strcmp(found, name) == 0) return false;  // gone since it was listed
     std::memcpy(name, found, std::strlen(found));
     return true;

@@ -40,8 +40,10 @@ bool take_folders_rights(int target_dir);
 // most once a run, and only when a name is missing as written. The target,
 // looked for too when its folder is the current one and that is read.
 void expect_target(int dir_fd, const char* base, bool in_current_folder);
-// Of the current folder's display files that match `name` but for case,
-// the first in byte order, written over it; false when there is none.
+// Of the current folder's files that match `name` but for case (its display
+// files, and for other names those of a DOS name's length, as a rule of
+// DATEFLIP.RUL may name one), the first in byte order, written over it;
+// false when there is none.
 bool find_any_case(char* name);
 // The same, from the read a run made already, without one of its own: false
 // when the folder has not been read.

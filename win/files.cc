@@ -170,6 +170,9 @@ int16_t file_open_read(char* name) {
     return handle_of(h);
 }
 
+// Names have no case here: no folder is listed to find one.
+int16_t file_open_read_known(char* name) { return file_open_read(name); }
+
 // ---- The display files, read once for a calendar ----
 
 static bool ends_in_df(const char* name) {
