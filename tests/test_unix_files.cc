@@ -258,6 +258,14 @@ TEST(a_display_file_is_only_read_and_never_the_target) {
         {"the general screen a link to it, in lower case", {"PRELOG.BBS"}, {OLD_TARGET}, "general.df", "PRELOG.BBS"},
         {"a display file a link elsewhere", {"GENERAL.DF"}, {{"screens.ans", "shared screen"}}, "GENERAL.DF",
          "screens.ans"},
+        // The rules file and every file it names are display files too, on any day.
+        {"the rules file", {"DATEFLIP.RUL"}, {GENERAL, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}}},
+        {"a file the rules name", {"THANKS.DF"},
+         {GENERAL, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}, {"THANKS.DF", "thanksgiving"}}},
+        {"a file the rules name, in lower case", {"thanks.df"},
+         {GENERAL, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}, {"thanks.df", "thanksgiving"}}},
+        {"a file of the rules, a link to the target", {"PRELOG.BBS"},
+         {GENERAL, OLD_TARGET, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}}, "THANKS.DF", "PRELOG.BBS"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
