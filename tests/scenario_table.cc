@@ -78,10 +78,10 @@ static std::vector<Scenario> rule_scenarios() {
          .files = rules_board("; made with COPY CON\r\n\x1a\r\n11/26 EASTER.DF\r\n"), .copied = "GENERAL.DF"},
         // The rules file and the files it names are display files: only read, never a target.
         {.name = "the rules file as the target", .command = "DATEFLIP DATEFLIP.RUL", .today = {2026, 11, 26},
-         .files = rules_board(EXAMPLE_RULES.data), .stamps_kept = true, .outcome = O::WARNED,
+         .files = rules_board(EXAMPLE_RULES.data), .stamps_kept = true, .outcome = Outcome::WARNED,
          .warning = "WARNING! Could NOT open DATEFLIP.RUL"},
         {.name = "a file the rules name as the target", .command = "DATEFLIP WINTER.DF", .today = {2026, 11, 26},
-         .files = rules_board(EXAMPLE_RULES.data), .stamps_kept = true, .outcome = O::WARNED,
+         .files = rules_board(EXAMPLE_RULES.data), .stamps_kept = true, .outcome = Outcome::WARNED,
          .warning = "WARNING! Could NOT open WINTER.DF"},
         {.name = "rules in lower case, LF line ends", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 4, 5},
          .files = rules_board("easter\teaster.df\n"), .copied = "EASTER.DF"},
