@@ -36,19 +36,20 @@ DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/re
 ROWSY := rowsy/run.cc rowsy/help.cc
 # Each program's options, for the hosted start-up; DOS, and the simulated PC
 # that runs the programs as DOS does, read none. DATEFLIP's calendar (--list) is one of its options.
-DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc
+DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc \
+                    dateflip/run_log.cc dateflip/display_files.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 # The simulated PC's runs on Linux take their files from the Unix back end.
 UNIX_FILE_CALLS := unix/files.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc unix/rights.cc \
                    unix/root_rights.cc
-UNIX_FILES := $(UNIX_FILE_CALLS) unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc
+UNIX_FILES := $(UNIX_FILE_CALLS) unix/host.cc unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc
 PC_TEXT := platform/pc_text.cc
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen, the calendar's display files, the statuses.
-HOSTED := hosted/start.cc hosted/end.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc \
-          hosted/notes.cc
+HOSTED := hosted/start.cc hosted/end.cc hosted/log.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc \
+          hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
 UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc $(UNIX_FILE_CALLS) \
                  unix/terminal.cc \

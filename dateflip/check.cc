@@ -4,7 +4,7 @@
 // wider than 80 columns, a likely UTF-8 save, line feeds without carriage
 // returns. With no names, every display file of the directory and every
 // file the rules name, and the rules' own bad lines.
-#include "../platform/calendar.h"
+#include "../platform/hosted_calls.h"
 #include "dateflip.h"
 #include "rules.h"
 
@@ -246,7 +246,7 @@ static void check_file(const char* given) {
     name[length] = 0;
     int16_t handle = file_open_read(name);
     bool missing;
-    const char* reason = file_tried_forget(&missing);
+    const char* reason = own_file_failure(&missing);
     if (handle < 0) return finding(name, "cannot be read: ", reason);
     uint32_t size = 0;
     int16_t got = 0;
@@ -273,10 +273,7 @@ static void rules_finding(uint16_t line_number, const Rule& rule) {
 // With no names: the display files, each file the rules name that is not
 // one of them (once, whatever its case), and the rules' bad lines.
 static void check_directory() {
-    if (const char* failure = snapshot_read()) {
-        log_note("the display files could not be listed: ", "", failure);
-        end_program(STATUS_FAILED);
-    }
+    read_display_files();
     for (uint32_t i = 0; i < snapshot_count(); ++i) check_file(snapshot_name(i));
     read_rules_file();
     if (const char* why = rules_file_unreadable()) finding(rules_name, "cannot be read: ", why);

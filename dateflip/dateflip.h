@@ -32,6 +32,10 @@ bool list_requested();
 extern uint32_t list_days;
 const uint32_t MAX_LIST_DAYS = 40000;
 [[noreturn]] void show_calendar();
+// The current directory's display files listed, as a run would find them
+// (dateflip/display_files.cc; platform/hosted_calls.h keeps them); the run
+// ends with STATUS_FAILED where the directory cannot be read whole.
+void read_display_files();
 // A check of display files, asked for by an option where the system has
 // options (dateflip/check.cc): what a caller would see wrong in the files
 // named, or in every display file and every file the rules name.
@@ -51,3 +55,16 @@ void replace_target();
 // refusal is the program's own rule.
 [[noreturn]] void warn_could_not(const char* what, const char* name = nullptr, const char* reason = nullptr);
 [[noreturn]] void warn_cannot_open(const char* name);
+
+// What a run tells a log, where the system has one (dateflip/run_log.cc;
+// DOS's screen is all there is, dateflip/no_options.cc).
+// A candidate opened with file_open_read, and noted for the log.
+int16_t open_candidate(char* name);
+// The warning that warn_could_not shows, for the log, with where and why.
+void warning_shown(const char* what, const char* name, const char* reason);
+// Hosted builds only: a line for the end, "NAME passed over (in DIR, for
+// DATE: REASON)"; and why the last file_open_read failed for a file the
+// program reads for itself, which is no candidate, that failure forgotten
+// (platform/hosted_calls.h).
+void passed_over_at_end(const char* name, const char* reason);
+const char* own_file_failure(bool* missing);

@@ -1,7 +1,7 @@
 // DATEFLIP's calendar (--list): the display file a run would copy on each
 // coming day, chosen by a run's own candidates and rules over the directory
 // read once; then, on the log, the files that no day will pick, and why.
-#include "../platform/calendar.h"
+#include "../platform/hosted_calls.h"
 #include "../platform/options.h"
 #include "../platform/platform.h"
 #include "dateflip.h"
@@ -158,11 +158,7 @@ static bool picked_some_day(uint32_t entry, Date first_day) {
 }
 
 void show_calendar() {
-    // Half a listing would call a file never picked that only went unread.
-    if (const char* failure = snapshot_read()) {
-        log_note("the display files could not be listed: ", "", failure);
-        end_program(STATUS_FAILED);
-    }
+    read_display_files();
     calendar_read_rules();
     Date first_day = read_today(), day = first_day;
     uint8_t day_of_week = weekday(day);

@@ -3,7 +3,7 @@
 // warnings: the lines that cannot be read, the rules whose file a run would
 // pass over, and those that some earlier line or a dated or annual file
 // beats on every day they match.
-#include "../platform/calendar.h"
+#include "../platform/hosted_calls.h"
 #include "dateflip.h"
 #include "list.h"
 #include "rules.h"
@@ -46,7 +46,7 @@ void calendar_read_rules() {
         // Tried as a run tries it, which writes the name as found over it.
         int16_t handle = file_open_read(l.file);
         bool missing;
-        const char* reason = file_tried_forget(&missing);
+        const char* reason = own_file_failure(&missing);
         if (handle >= 0) file_close(handle);
         else copy_text(l.unusable, sizeof l.unusable, reason, 0xFFFF);
         l.entry = snapshot_find(l.file);

@@ -1,6 +1,7 @@
 // DATEFLIP where the command line holds the target alone (DOS, and the
-// simulated PC, which runs it as DOS does): no dry run, and no log for what
-// the rules pass over, as the screen is all there is.
+// simulated PC, which runs it as DOS does): no dry run, and no log of the
+// candidates, the warning or what the rules pass over, as the screen is all
+// there is.
 #include "dateflip.h"
 #include "rules.h"
 
@@ -9,6 +10,9 @@ bool list_requested() { return false; }
 void show_calendar() { end_program(STATUS_USAGE); }
 bool check_requested() { return false; }
 void show_check(int, char**) { end_program(STATUS_USAGE); }
+
+int16_t open_candidate(char* name) { return file_open_read(name); }
+void warning_shown(const char*, const char*, const char*) {}
 
 void rules_file_tried() {}
 void note_bad_rules() {}

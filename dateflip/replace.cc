@@ -28,7 +28,7 @@ static int16_t open_source(char** source_name) {
         if (i == CANDIDATE_COUNT - 1) read_rules();
         int16_t handle = i == CANDIDATE_COUNT - 1 ? open_rule_source(source_name) : -1;
         if (handle >= 0) return handle;
-        handle = file_open_read(candidate_names[i]);
+        handle = open_candidate(candidate_names[i]);
         if (handle >= 0) {
             *source_name = candidate_names[i];
             return handle;

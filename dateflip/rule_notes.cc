@@ -3,7 +3,7 @@
 // and the rule that gave a dry run's file. A run notes them for the end of
 // its log (the screen may be on the terminal until then), --list and --check
 // at once.
-#include "../platform/calendar.h"
+#include "../platform/hosted_calls.h"
 #include "dateflip.h"
 #include "rules.h"
 
@@ -75,7 +75,7 @@ static const char* rules_unreadable;
 
 void rules_file_tried() {
     bool missing;
-    const char* reason = file_tried_forget(&missing);
+    const char* reason = own_file_failure(&missing);
     static NoteText kept;
     kept.length = 0;
     put(kept, reason);
@@ -90,7 +90,7 @@ uint16_t rules_cut_line() {
     if (rules_length == COPY_BLOCK_SIZE) {
         int16_t handle = file_open_read(rules_name);
         bool missing;
-        file_tried_forget(&missing);
+        own_file_failure(&missing);
         if (handle < 0) return 0;
         static uint8_t scratch[COPY_BLOCK_SIZE + 1];
         int16_t total = 0, got;
@@ -109,21 +109,21 @@ uint16_t rules_cut_line() {
 const uint8_t RUN_BAD_LINES = 20;
 
 void note_bad_rules() {
-    if (rules_unreadable) log_passed_over_at_end(rules_name, rules_unreadable);
+    if (rules_unreadable) passed_over_at_end(rules_name, rules_unreadable);
     uint16_t at = 0, line = 0, bad = 0;
     Rule rule;
     while (next_rule(&at, &line, &rule)) {
         if (!rule.fault) continue;
         if (++bad > RUN_BAD_LINES) {
-            log_passed_over_at_end(rule_line_name(rule.line), "and the lines after it that cannot be read: dateflip --list names each");
+            passed_over_at_end(rule_line_name(rule.line), "and the lines after it that cannot be read: dateflip --list names each");
             return;
         }
-        log_passed_over_at_end(rule_line_name(rule.line), rule_fault_text(rule));
+        passed_over_at_end(rule_line_name(rule.line), rule_fault_text(rule));
     }
     if (uint16_t cut = rules_cut_line()) {
         Rule rule{};
         rule.fault = RULE_CUT;
-        log_passed_over_at_end(rule_line_name(cut), rule_fault_text(rule));
+        passed_over_at_end(rule_line_name(cut), rule_fault_text(rule));
     }
 }
 
@@ -131,13 +131,13 @@ void note_rule_passed_over(const Rule& rule) {
     bool missing;
     static NoteText reason;
     reason.length = 0;
-    put(reason, file_tried_forget(&missing));
+    put(reason, own_file_failure(&missing));
     put(reason, "; named by ");
     put(reason, rule_line_name(rule.line));
     static NoteText name;
     name.length = 0;
     put(name, rule.name, rule.name_length);
-    log_passed_over_at_end(name.bytes, reason.bytes);
+    passed_over_at_end(name.bytes, reason.bytes);
 }
 
 const char* rule_text(const Rule& rule) {

@@ -6,14 +6,13 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "../platform/hosted_calls.h"
 #include "../platform/platform.h"
 
-// ---- Shared (hosted/start.cc, hosted/end.cc, hosted/today.cc) ----
-extern const char* program_name;  // for messages: the last part of argv[0]
+// ---- Shared (hosted/start.cc, hosted/end.cc, hosted/log.cc) ----
+extern const char* program_name;  // for messages: the last part of argv[0] (hosted/notes.cc)
 // The help was asked for (--help, -h): the run that shows it ends with STATUS_DONE.
 extern bool help_asked;
-// The day read_today gave, for the log; false when it was not read (hosted/today.cc).
-bool today_known(Date* date);
 // The line on standard error that says a write to standard output failed.
 void log_stdout_error(int error);
 
@@ -31,8 +30,7 @@ extern const char* const HOST_HELP_SWITCH;
 // Whether the system's users take `word` for a switch ("/h" on Windows),
 // never a file's name: one the program does not have is refused. Never on Unix.
 bool host_switch(const char* word);
-// The current directory as the system names it, for the log; nullptr when unknown.
-const char* host_current_directory();
+// current_directory (platform/hosted_calls.h), for the program's log.
 // The system's text for one of its error codes (errno on Unix).
 const char* host_error_text(int error);
 // The error code of a name longer than the file calls take.
@@ -86,19 +84,11 @@ void terminal_restore();
 const char* terminal_refusal_reason();
 
 // The files: why the last file call failed, an error code of the system
-// (host_error_text), 0 when none did; and the files the program tried to
-// open for reading, in order: each one's name as found, and whether it
-// opened (reason ""), was missing (nullptr), or is there but cannot be used
-// (the reason).
+// (host_error_text), 0 when none did (hosted/file_calls.cc keeps it); and
+// what the last file_open_read found, for the program's log: "" when it
+// opened, nullptr when no such file was there, else why it cannot be used.
 extern int file_error;
-struct CandidateTried {
-    char name[256];
-    int error;
-    const char* reason;
-};
-const int MAX_CANDIDATES_TRIED = 8;
-extern CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
-extern int candidates_tried_count;
+void file_open_result(const char* reason);
 // A line for the sysop's eye that the file calls leave for the end of the
 // run (hosted/notes.cc): what a replacement could not keep, a refusal,
 // another spelling. `format`'s %s take `a`, `b` and `c` in turn, names
@@ -111,13 +101,39 @@ struct SysopNote {
 int sysop_note_count();
 const SysopNote& sysop_note_at(int index);
 // Two names compared as the file calls tell them apart but for case (the
-// case rule's folding: strcasecmp on Unix), for the calendar's display files.
+// case rule's folding: strcasecmp on Unix), for a folder's names.
 int name_case_compare(const char* a, const char* b);
 
-// ---- The calendar's display files (hosted/snapshot.cc), for snapshot_read ----
-// The listing begins anew; a name ending in ".DF" is added with why a run
-// would pass it over (nullptr: it opens), false when the listing is full;
-// then the names are put in order for snapshot_find.
+// ---- A folder's names as listed (hosted/snapshot.cc) ----
+// A list of names, each with why a run would pass its file over (nullptr:
+// it opens, or it was not judged): begun anew; a name added, false when
+// there is no room; sorted for the search; and the name a run's
+// file_open_read takes for `name` (it, or the first in byte order of those
+// equal to it but for case), -1 for none.
+struct NameEntry {
+    size_t name;  // its offset in the pool
+    const char* unusable;
+};
+struct NameList {
+    char* pool;
+    size_t pool_used, pool_size;
+    NameEntry* entries;
+    uint32_t count, room;
+    bool sorted;
+};
+void names_clear(NameList* list);
+bool names_add(NameList* list, const char* name, const char* unusable);
+void names_sort(NameList* list);
+const char* names_at(const NameList& list, uint32_t index);
+int32_t names_find(const NameList& list, const char* name);
+// The program's listing, for snapshot_read: the same over one list.
 void snapshot_clear();
 bool snapshot_add(const char* name, const char* unusable);
 void snapshot_sort();
+
+// ---- The log's end (hosted/log.cc) ----
+// Whether the program asked that a job done end with a warning.
+bool log_asks_warning();
+// The program's lines, the notes, and the warning where the screen may not
+// be seen; once the terminal is restored.
+void log_write_end();

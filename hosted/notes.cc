@@ -1,9 +1,12 @@
 // The lines for the sysop's eye that a run's file calls leave for its end
-// (hosted/end.cc writes them): each a fixed format and copies of its names,
-// which may be gone from their buffers by then.
+// (hosted/log.cc writes them): each a fixed format and copies of its names,
+// which may be gone from their buffers by then; and the name of the program
+// that they, as every message, go by (the start-up sets it).
 #include <string.h>
 
 #include "hosted.h"
+
+const char* program_name = "";
 
 static const int MAX_NOTES = 16;
 static SysopNote notes[MAX_NOTES];

@@ -1,96 +1,95 @@
-// The display files of a folder (the calendar's, --list, and a run's lookup
-// of a name in another case), for every hosted back end: the names its
-// listing found, each with whether a run could open it, kept as long as
-// the folder's list is; once sorted, in the order that finds a candidate as
-// a run's file_open_read finds it. The listing itself, snapshot_read, is the
-// back end's (files.cc).
+// A folder's names as listed, for every hosted back end: the names that a
+// program's listing keeps (snapshot_read is the back end's), each with
+// whether a run could open it, and the names a back end keeps to find one
+// in another case. Kept as long as the folder's list is; once sorted, in the
+// order that finds a name as a run's file_open_read finds it.
 #include <stdlib.h>
 #include <string.h>
 
-#include "../platform/calendar.h"
 #include "hosted.h"
 
-// The names one after another in a pool that grows, each entry its offset there.
-struct SnapshotEntry {
-    size_t name;
-    const char* unusable;  // nullptr: it opens
-};
-static char* pool;
-static size_t pool_used, pool_size;
-static SnapshotEntry* snapshot;
-static uint32_t snapshot_size, snapshot_room;
-static bool sorted;
+void names_clear(NameList* list) { list->count = 0, list->pool_used = 0, list->sorted = false; }
 
-void snapshot_clear() { snapshot_size = 0, pool_used = 0, sorted = false; }
-
-bool snapshot_add(const char* name, const char* unusable) {
+bool names_add(NameList* list, const char* name, const char* unusable) {
     size_t length = strlen(name) + 1;
     // Each store grown to twice what it needs, so that a folder of any size costs few copies.
-    if (pool_used + length > pool_size) {
-        size_t grown = (pool_used + length) * 2;
-        char* larger = static_cast<char*>(realloc(pool, grown));
+    if (list->pool_used + length > list->pool_size) {
+        size_t grown = (list->pool_used + length) * 2;
+        char* larger = static_cast<char*>(realloc(list->pool, grown));
         if (!larger) return false;
-        pool = larger;
-        pool_size = grown;
+        list->pool = larger;
+        list->pool_size = grown;
     }
-    if (snapshot_size == snapshot_room) {
-        if (snapshot_room > UINT32_MAX / 2) return false;
-        uint32_t grown = snapshot_room ? snapshot_room * 2 : 1024;
-        auto* larger = static_cast<SnapshotEntry*>(realloc(snapshot, grown * sizeof *snapshot));
+    if (list->count == list->room) {
+        if (list->room > UINT32_MAX / 2) return false;
+        uint32_t grown = list->room ? list->room * 2 : 1024;
+        auto* larger = static_cast<NameEntry*>(realloc(list->entries, grown * sizeof *list->entries));
         if (!larger) return false;
-        snapshot = larger;
-        snapshot_room = grown;
+        list->entries = larger;
+        list->room = grown;
     }
-    memcpy(pool + pool_used, name, length);
-    snapshot[snapshot_size++] = SnapshotEntry{pool_used, unusable};
-    pool_used += length;
-    sorted = false;
+    memcpy(list->pool + list->pool_used, name, length);
+    list->entries[list->count++] = NameEntry{list->pool_used, unusable};
+    list->pool_used += length;
+    list->sorted = false;
     return true;
 }
 
 // Names equal but for case together, for the search; within a group in
 // byte order, so that the warnings come in the same order every time.
-static int snapshot_order(const void* a, const void* b) {
-    const char* x = pool + static_cast<const SnapshotEntry*>(a)->name;
-    const char* y = pool + static_cast<const SnapshotEntry*>(b)->name;
+static const char* sorted_pool;
+static int by_name(const void* a, const void* b) {
+    const char* x = sorted_pool + static_cast<const NameEntry*>(a)->name;
+    const char* y = sorted_pool + static_cast<const NameEntry*>(b)->name;
     int folded = name_case_compare(x, y);
     return folded ? folded : strcmp(x, y);
 }
 
-void snapshot_sort() {
-    if (snapshot_size) qsort(snapshot, snapshot_size, sizeof snapshot[0], snapshot_order);
-    sorted = true;
+void names_sort(NameList* list) {
+    sorted_pool = list->pool;
+    if (list->count) qsort(list->entries, list->count, sizeof list->entries[0], by_name);
+    list->sorted = true;
 }
 
-uint32_t snapshot_count() { return snapshot_size; }
-const char* snapshot_name(uint32_t index) { return pool + snapshot[index].name; }
-const char* snapshot_unusable(uint32_t index) { return snapshot[index].unusable; }
+const char* names_at(const NameList& list, uint32_t index) { return list.pool + list.entries[index].name; }
 
 // The name itself where it is there, as the file calls find it; else the
 // case rule's pick, the first in byte order of those equal to it but for case.
-static bool better(const char* entry, const char* name, int32_t best) {
+static bool better(const NameList& list, const char* entry, const char* name, int32_t best) {
     if (name_case_compare(entry, name) != 0) return false;
     if (best < 0) return true;
-    const char* kept = snapshot_name(uint32_t(best));
+    const char* kept = names_at(list, uint32_t(best));
     return strcmp(kept, name) != 0 && (strcmp(entry, name) == 0 || strcmp(entry, kept) < 0);
 }
 
-int32_t snapshot_find(const char* name) {
+int32_t names_find(const NameList& list, const char* name) {
     // Unsorted (a run's one look): each name once.
-    if (!sorted) {
+    if (!list.sorted) {
         int32_t best = -1;
-        for (uint32_t i = 0; i < snapshot_size; ++i)
-            if (better(snapshot_name(i), name, best)) best = int32_t(i);
+        for (uint32_t i = 0; i < list.count; ++i)
+            if (better(list, names_at(list, i), name, best)) best = int32_t(i);
         return best;
     }
-    uint32_t low = 0, high = snapshot_size;
+    uint32_t low = 0, high = list.count;
     while (low < high) {
         uint32_t middle = low + (high - low) / 2;
-        if (name_case_compare(snapshot_name(middle), name) < 0) low = middle + 1;
+        if (name_case_compare(names_at(list, middle), name) < 0) low = middle + 1;
         else high = middle;
     }
-    if (low == snapshot_size || name_case_compare(snapshot_name(low), name) != 0) return -1;
-    for (uint32_t i = low; i < snapshot_size && name_case_compare(snapshot_name(i), name) == 0; ++i)
-        if (strcmp(snapshot_name(i), name) == 0) return int32_t(i);
+    if (low == list.count || name_case_compare(names_at(list, low), name) != 0) return -1;
+    for (uint32_t i = low; i < list.count && name_case_compare(names_at(list, i), name) == 0; ++i)
+        if (strcmp(names_at(list, i), name) == 0) return int32_t(i);
     return int32_t(low);
 }
+
+// ---- The program's listing ----
+
+static NameList listing;
+
+void snapshot_clear() { names_clear(&listing); }
+bool snapshot_add(const char* name, const char* unusable) { return names_add(&listing, name, unusable); }
+void snapshot_sort() { names_sort(&listing); }
+uint32_t snapshot_count() { return listing.count; }
+const char* snapshot_name(uint32_t index) { return names_at(listing, index); }
+const char* snapshot_unusable(uint32_t index) { return listing.entries[index].unusable; }
+int32_t snapshot_find(const char* name) { return names_find(listing, name); }

@@ -10,7 +10,6 @@
 #include "../platform/options.h"
 #include "hosted.h"
 
-const char* program_name = "";
 bool help_asked;
 
 static bool is_help(const char* argument) {

@@ -4,7 +4,7 @@
 #include "hosted.h"
 
 static Date today;
-static bool today_given, today_read;
+static bool today_given;
 
 void take_today(Date date) {
     today = date;
@@ -13,11 +13,5 @@ void take_today(Date date) {
 
 Date read_today() {
     if (!today_given) today = host_local_date();
-    today_read = true;
     return today;
-}
-
-bool today_known(Date* date) {
-    *date = today;
-    return today_read;
 }

@@ -79,10 +79,10 @@ int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // byte
 int16_t file_close(int16_t handle);            // 0, or negative if data may be lost
 // Whether replacing `target` would change `name`, a file that is there: the
 // two are one file however spelled (another path, another case where names
-// have none, a hard link, `name` a link to the target; `name` found as a
-// candidate is, in another case where the exact name is missing). By
-// identity alone, never by contents; a link as the target is a file of its
-// own where the replacement replaces the link itself.
+// have none, a hard link, `name` a link to the target; `name` as
+// file_open_read finds it, in another case where the exact name is
+// missing). By identity alone, never by contents; a link as the target is a
+// file of its own where the replacement replaces the link itself.
 bool one_file(const char* target, const char* name);
 // Whether `second`, which one_file tells from `first`, already holds what a
 // copy of `first` would give: where comparing is cheap, a file of the same
@@ -98,7 +98,7 @@ int8_t file_copy_step(int16_t source, int16_t target, uint8_t* buffer, uint16_t 
 // Replacing a file whole: what is written goes to a new file beside the
 // target, which takes the target's place only once it is complete, so that
 // the target is either replaced whole or left exactly as it was.
-// Before the first display file is opened: the run takes the rights that
+// Before the first file is opened for reading: the run takes the rights that
 // replacing `target` calls for (on a system with users, root in the folders
 // of a board's user becomes that user for the rest of the run); false when
 // the run may not go on at all, and then nothing may be opened.
@@ -125,17 +125,11 @@ void replacement_abandon(int16_t handle);
 
 void stdout_write(const char* text);  // a text stream: "\n" becomes the line end
 
-// A warning as the program shows it: "WARNING! Could NOT " and `what`,
-// with `name` for its %s. A platform with a log writes it there too, with
-// the system's reason, or `reason` where the refusal is the program's own
-// rule; DOS has none.
-void warning_shown(const char* what, const char* name, const char* reason);
-
 // Exit statuses, as this platform's callers read them: on DOS a finished
 // job keeps the status 1 that batch files have always seen and a failure is
 // 2; on Unix 0, 1 and 2 as its convention has them.
 extern const uint8_t STATUS_DONE;     // the job is done
-extern const uint8_t STATUS_WARNING;  // done, but the sysop should look (Unix: a candidate passed over)
+extern const uint8_t STATUS_WARNING;  // done, but the sysop should look (a hosted log says why)
 extern const uint8_t STATUS_FAILED;   // it could not be done: a warning was shown
 extern const uint8_t STATUS_USAGE;    // the command line was not right: the help was shown
 // The help shown as DOS users ask for it: DATEFLIP without a word (or with

@@ -58,13 +58,6 @@ static bool source_changed(int source) {
            !same_times(now.st_mtim, source_before.st_mtim) || !same_times(now.st_ctim, source_before.st_ctim);
 }
 
-// The name of the candidate being copied, for the reason.
-static const char* source_name() {
-    for (int i = candidates_tried_count - 1; i >= 0; --i)
-        if (candidates_tried[i].reason && !candidates_tried[i].reason[0]) return candidates_tried[i].name;
-    return "the display file";
-}
-
 // The copy has reached the end of the source's data.
 static int8_t end_of_copy(int source, int target) {
     // The last hole, up to the length the source had.
@@ -76,7 +69,7 @@ static int8_t end_of_copy(int source, int target) {
     // Rewritten meanwhile (an editor's save, another node's tool): what was
     // copied may be half the old and half the new.
     if (copied_again) {
-        failed_because("%s changed while it was copied", source_name());
+        failed_because("%s changed while it was copied", opened_name(source));
         return COPY_READ_FAILED;
     }
     copied_again = true;

@@ -1,6 +1,6 @@
 // What the file calls share: the back end's own reasons for a failure, a
-// folder's path for the notes, and the usable-file rule that a run and the
-// calendar judge display files by, without opening them.
+// folder's path for the notes, and the usable-file rule that a run and a
+// program's listing judge the files it reads by, without opening them.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>

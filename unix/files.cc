@@ -1,4 +1,4 @@
-// The files on Unix: the candidates, the copy, and the replacement of the target.
+// The files on Unix: opening for reading, the same-file test, and the replacement of the target.
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -23,21 +23,32 @@ static int16_t handle_of(int fd) {
     return static_cast<int16_t>(fd);
 }
 
-int file_error;
-CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
-int candidates_tried_count;
-
 static int16_t failed(int error) {
     file_error = error;
     return -1;
 }
 
-static void note_candidate(const char* name, int error, const char* reason) {
-    if (candidates_tried_count == MAX_CANDIDATES_TRIED) return;
-    CandidateTried& c = candidates_tried[candidates_tried_count++];
-    std::snprintf(c.name, sizeof c.name, "%s", name);
-    c.error = error;
-    c.reason = reason;
+// The files open for reading, each by the name it was opened with, for the
+// reasons that name it (the copy's source rewritten meanwhile).
+struct OpenedFile {
+    int fd;
+    char name[PATH_MAX];
+};
+static OpenedFile opened[4];
+
+static void keep_name(int fd, const char* name) {
+    for (OpenedFile& o : opened)
+        if (!o.name[0]) {
+            o.fd = fd;
+            std::snprintf(o.name, sizeof o.name, "%s", name);
+            return;
+        }
+}
+
+const char* opened_name(int fd) {
+    for (const OpenedFile& o : opened)
+        if (o.name[0] && o.fd == fd) return o.name;
+    return "the file read";
 }
 
 // `other_case` looks for the name in another case, and writes it over `name`.
@@ -61,11 +72,13 @@ static int16_t open_read(char* name, bool (*other_case)(char* name)) {
         }
     }
     if (fd < 0) {
-        note_candidate(name, reason ? error : 0, reason);
+        file_open_result(reason);
         return failed(error);
     }
-    note_candidate(name, 0, "");
-    return handle_of(fd);
+    file_open_result("");
+    int16_t handle = handle_of(fd);
+    if (handle >= 0) keep_name(handle, name);
+    return handle;
 }
 
 int16_t file_open_read(char* name) { return open_read(name, find_any_case); }
@@ -94,7 +107,11 @@ int16_t file_write(int16_t handle, const void* buffer, uint16_t count) {
     return static_cast<int16_t>(done);
 }
 
-int16_t file_close(int16_t handle) { return close(handle) == 0 ? 0 : failed(errno); }
+int16_t file_close(int16_t handle) {
+    for (OpenedFile& o : opened)
+        if (o.name[0] && o.fd == handle) o.name[0] = 0;
+    return close(handle) == 0 ? 0 : failed(errno);
+}
 
 // Whether the files at `first` and `second` hold the same bytes: read side
 // by side, so that a difference stops the reading.
@@ -216,7 +233,7 @@ static bool open_directory(const char* target) {
 }
 
 bool replacement_prepare(const char* target) {
-    // A folder that cannot be opened fails the run later; the display files' folder counts all the same.
+    // A folder that cannot be opened fails the run later; the current folder counts all the same.
     bool folder = target[0] && open_directory(target);
     if (!take_folders_rights(folder ? dir_fd : -1)) return false;
     struct stat here, there;
@@ -228,7 +245,7 @@ bool replacement_prepare(const char* target) {
 // A device or a pipe, written as it is. A block device is a disk: never
 // written, however named (a board's user could link one in).
 static int16_t check_direct(const struct stat& st) {
-    if (S_ISBLK(st.st_mode)) return failed_because("a block device, which dateflip never writes", "");
+    if (S_ISBLK(st.st_mode)) return failed_because("a block device, which %s never writes", program_name);
     if (faccessat(dir_fd, base_name, W_OK, AT_EACCESS) != 0) return failed(errno);
     direct = true;
     return 0;

@@ -1,20 +1,18 @@
 // Names that differ only in case. The current folder is read at most once
-// a run, and only when a display file is missing as named; the target's
-// folder when the target is missing, unless that read served it too. The
-// calendar's listing (--list) is the same read, each display file judged
-// as a run judges it, without opening any.
+// a run, and only when a name is missing as written; the target's folder
+// when the target is missing, unless that read served it too. A program's
+// listing of the folder (snapshot_read) is the same read, each name it
+// keeps judged as a run judges a file, without opening any.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 
-#include "../platform/calendar.h"
 #include "unix.h"
 
 int name_case_compare(const char* a, const char* b) { return strcasecmp(a, b); }
@@ -24,12 +22,6 @@ int name_case_compare(const char* a, const char* b) { return strcasecmp(a, b); }
 static bool better_case_match(const char* entry, const char* name, const char* best) {
     return strcasecmp(entry, name) == 0 && std::strlen(entry) == std::strlen(name) &&
            (!best[0] || std::strcmp(entry, best) < 0);
-}
-
-// Only these can be a candidate.
-static bool ends_in_df(const char* name) {
-    size_t length = std::strlen(name);
-    return length >= 3 && strcasecmp(name + length - 3, ".DF") == 0;
 }
 
 // The target's last part, looked for in its folder in other spellings.
@@ -63,44 +55,30 @@ static const char* read_folder(DIR* dir, void (*take)(const char* name)) {
     return error ? strerror(error) : nullptr;
 }
 
-// The current folder's display files, kept by hosted/snapshot.cc; for the
-// calendar each with whether a run could use it.
-static bool current_read, judging, listing_full;
-// Its other names of a DOS name's length, for the files a rule names, which
-// may be named as any file is; in the order read.
-static char (*other_names)[13];
-static size_t other_count, other_room;
-
-static void take_other(const char* name) {
-    if (std::strlen(name) > 12) return;
-    if (other_count == other_room) {
-        size_t room = other_room ? 2 * other_room : 64;
-        void* grown = realloc(other_names, room * sizeof *other_names);
-        if (!grown) {
-            listing_full = true;
-            return;
-        }
-        other_names = static_cast<char (*)[13]>(grown);
-        other_room = room;
-    }
-    std::snprintf(other_names[other_count++], sizeof *other_names, "%s", name);
-}
+// The current folder's names, every one, for names in another case; and
+// those a program's listing wants, kept by hosted/snapshot.cc, each with
+// whether a run could use it.
+static NameList current_names;
+static bool current_read, listing_full;
+static bool (*listing_wants)(const char* name);
 
 static void take_current(const char* name) {
     if (target_in_current) take_target_spelling(name);
-    if (!ends_in_df(name)) return take_other(name);
     if (listing_full) return;
+    if (!names_add(&current_names, name, nullptr)) listing_full = true;
+    if (!listing_wants || !listing_wants(name)) return;
     const char* unusable = nullptr;
-    if (judging && judge_display_file(name, &unusable) != 0 && !unusable) unusable = strerror(ENOENT);
-    if (judging && !unusable[0]) unusable = nullptr;
+    if (judge_display_file(name, &unusable) != 0 && !unusable) unusable = strerror(ENOENT);
+    if (!unusable[0]) unusable = nullptr;
     if (!snapshot_add(name, unusable)) listing_full = true;
 }
 
-static const char* read_current(bool judged) {
+// `wanted`: the names a listing keeps, nullptr for none.
+static const char* read_current(bool (*wanted)(const char* name)) {
     current_read = true;
-    judging = judged;
-    snapshot_clear();
-    other_count = 0;
+    listing_wants = wanted;
+    names_clear(&current_names);
+    if (wanted) snapshot_clear();
     const char* failure = read_folder(opendir("."), take_current);
     if (target_in_current) target_folder_read = true;
     if (!failure && listing_full) failure = strerror(ENOMEM);
@@ -110,25 +88,15 @@ static const char* read_current(bool judged) {
 bool find_any_case(char* name) {
     if (std::strchr(name, '/')) return false;
     if (!current_read) {
-        if (const char* failure = read_current(false)) {
+        if (const char* failure = read_current(nullptr)) {
             static char here[PATH_MAX];
             sysop_note("%s could not be listed: names were looked for only as written (%s)",
                        folder_path(AT_FDCWD, ".", here, sizeof here), failure);
         }
     }
-    const char* found = nullptr;
-    if (ends_in_df(name)) {
-        int32_t entry = snapshot_find(name);
-        if (entry < 0) return false;
-        found = snapshot_name(uint32_t(entry));
-    } else {
-        static char best[13];
-        best[0] = 0;
-        for (size_t i = 0; i < other_count; ++i)
-            if (better_case_match(other_names[i], name, best)) std::snprintf(best, sizeof best, "%s", other_names[i]);
-        if (!best[0]) return false;
-        found = best;
-    }
+    int32_t entry = names_find(current_names, name);
+    if (entry < 0) return false;
+    const char* found = names_at(current_names, uint32_t(entry));
     if (std::strcmp(found, name) == 0) return false;  // gone since it was listed
     std::memcpy(name, found, std::strlen(found));
     return true;
@@ -157,10 +125,10 @@ void note_other_spelling(const char* target) {
     sysop_note("%s is not there, but %s is: that file is left as it was", target, spelled);
 }
 
-const char* snapshot_read() {
+const char* snapshot_read(bool (*wanted)(const char* name)) {
     // As a run in this folder would act: as root, perhaps as the folder's owner.
     if (!take_folders_rights(-1)) return strerror(file_error);
-    const char* failure = read_current(true);
+    const char* failure = read_current(wanted);
     if (failure) return failure;
     snapshot_sort();
     return nullptr;

@@ -21,7 +21,7 @@ const char* const HOST_DISPLAY_WORD = "terminal";
 const char* const HOST_HELP_SWITCH = nullptr;
 bool host_switch(const char*) { return false; }
 
-const char* host_current_directory() {
+const char* current_directory() {
     static char dir[PATH_MAX];
     return getcwd(dir, sizeof dir);
 }

@@ -22,8 +22,8 @@ bool one_file(const char* target, const char* name) {
     struct stat t, st;
     if (lstat(target, &t) != 0) return false;
     if (names(name, t)) return true;
-    // A name missing as written is read in another case, as a run finds a
-    // candidate, where the run has read the folder already: the folder is
+    // A name missing as written is read in another case, as file_open_read
+    // finds one, where the run has read the folder already: the folder is
     // read at most once, and not at all when the names are all there.
     if (lstat(name, &st) == 0 || strchr(name, '/')) return false;
     char spelled[NAME_MAX + 1];

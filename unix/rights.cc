@@ -91,7 +91,7 @@ static void keep_attributes(int fd, const char* old_path) {
             // Never carried; but the new file may have the same anyway, as a label the policy gives both.
             ssize_t own_size = fgetxattr(fd, name, own, sizeof own);
             if (own_size != size || std::memcmp(own, value, size_t(size)) != 0)
-                not_kept("%s replaced without its attribute %s, which dateflip never carries", name);
+                not_kept("%s replaced without its attribute %s, which %s never carries", name, program_name);
         }
     }
     if (!acl) return;
@@ -112,7 +112,7 @@ void give_rights(int fd, const struct stat* old, const char* old_path) {
     keep_owner(fd, *old);
     fchmod(fd, old->st_mode & 0777);
     if (old->st_mode & 07000)
-        not_kept("%s replaced without its set-user-ID, set-group-ID or sticky bit, which dateflip never carries");
+        not_kept("%s replaced without its set-user-ID, set-group-ID or sticky bit, which %s never carries", program_name);
     keep_attributes(fd, old_path);
 }
 

@@ -89,9 +89,9 @@ bool take_folders_rights(int target_dir) {
         for (int i = 0; i < count; ++i) {
             const char* writers = other_writers(folders[i].st, name, sizeof name);
             if (!writers) continue;
-            sysop_note("not run as root in %s, which %s may write: run dateflip as the board's user, or let only root "
+            sysop_note("not run as root in %s, which %s may write: run %s as the board's user, or let only root "
                        "write the folder",
-                       folders[i].path, writers);
+                       folders[i].path, writers, program_name);
             return refused(EPERM);
         }
         return true;

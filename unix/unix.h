@@ -11,6 +11,8 @@
 // ---- The files (unix/files.cc, file_rules.cc, copy.cc, folders.cc, rights.cc, root_rights.cc) ----
 // Removes a replacement's new file, if it has a name: for the way out on a signal.
 void replacement_cleanup();
+// The name a file open for reading was opened by, as found.
+const char* opened_name(int fd);
 struct stat;
 // What they share (unix/file_rules.cc):
 // file_error for a reason of the back end's own, which host_error_text gives as own_reason().

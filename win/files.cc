@@ -1,17 +1,12 @@
-// The files on Windows: names, handles, the candidates, the display files
-// for a calendar, reading, writing and the copy (the replacement of the
+// The files on Windows: names, handles, opening for reading, a folder's
+// names for a program's listing, reading, writing and the copy (the replacement of the
 // target: win/replace.cc). Names are UTF-8 inside and go to the wide calls
 // as UTF-16; a name too long for MAX_PATH goes as the "\\?\" form of its full path.
 #include <string.h>
 #include <wchar.h>
 
-#include "../platform/calendar.h"
 #include "../platform/platform.h"
 #include "win.h"
-
-int file_error;
-CandidateTried candidates_tried[MAX_CANDIDATES_TRIED];
-int candidates_tried_count;
 
 int16_t file_failed(DWORD error) {
     file_error = int(error);
@@ -92,16 +87,7 @@ static const char* kept_reason(DWORD error) {
     return "it cannot be read";
 }
 
-// ---- The candidates ----
-
-static void note_candidate(const char* name, int error, const char* reason) {
-    if (candidates_tried_count == MAX_CANDIDATES_TRIED) return;
-    CandidateTried& c = candidates_tried[candidates_tried_count++];
-    strncpy(c.name, name, sizeof c.name - 1);
-    c.name[sizeof c.name - 1] = 0;
-    c.error = error;
-    c.reason = reason;
-}
+// ---- Opening for reading ----
 
 static bool missing(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -162,26 +148,20 @@ int16_t file_open_read(char* name) {
     const char* reason;
     HANDLE h = open_usable(name, &error, &reason, true);
     if (h == INVALID_HANDLE_VALUE) {
-        note_candidate(name, reason ? int(error) : 0, reason);
+        file_open_result(reason);
         return file_failed(error);
     }
     take_stored_case(name);
-    note_candidate(name, 0, "");
+    file_open_result("");
     return handle_of(h);
 }
 
 // Names have no case here: no folder is listed to find one.
 int16_t file_open_read_known(char* name) { return file_open_read(name); }
 
-// ---- The display files, read once for a calendar ----
+// ---- A folder's names, read once for a program's listing ----
 
-static bool ends_in_df(const char* name) {
-    size_t length = strlen(name);
-    return length >= 3 && name[length - 3] == '.' && (name[length - 2] | 0x20) == 'd' &&
-           (name[length - 1] | 0x20) == 'f';
-}
-
-// Names compared as the file system does, but for ASCII only: enough for display files.
+// Names compared as the file system does, but for ASCII only: enough for the names a listing sorts.
 int name_case_compare(const char* x, const char* y) {
     for (;; ++x, ++y) {
         int a = uint8_t(*x), b = uint8_t(*y);
@@ -191,10 +171,10 @@ int name_case_compare(const char* x, const char* y) {
     }
 }
 
-const char* snapshot_read() {
+const char* snapshot_read(bool (*wanted)(const char* name)) {
     snapshot_clear();
     WIN32_FIND_DATAW found;
-    HANDLE search = FindFirstFileW(L"*.DF", &found);
+    HANDLE search = FindFirstFileW(L"*", &found);
     if (search == INVALID_HANDLE_VALUE) {
         DWORD error = GetLastError();
         return error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES ? nullptr : kept_reason(error);
@@ -203,8 +183,8 @@ const char* snapshot_read() {
     do {
         char name[MAX_PATH * 3];
         int length = utf8_of(found.cFileName, int(wcslen(found.cFileName)), name, sizeof name);
-        // A short name's match ("LONGNA~1.DF") is not the file's own name.
-        if (length <= 0 || !ends_in_df(name)) continue;
+        // Matched by its own name, never by its short one.
+        if (length <= 0 || !wanted(name)) continue;
         DWORD error;
         const char* reason;
         HANDLE h = open_usable(name, &error, &reason, false);
@@ -217,7 +197,7 @@ const char* snapshot_read() {
     } while (FindNextFileW(search, &found));
     DWORD error = full ? 0 : GetLastError();
     FindClose(search);
-    if (full) return "more display files than a listing keeps";
+    if (full) return kept_reason(ERROR_NOT_ENOUGH_MEMORY);
     if (error != ERROR_NO_MORE_FILES) return kept_reason(error);
     snapshot_sort();
     return nullptr;

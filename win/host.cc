@@ -64,7 +64,7 @@ bool host_switch(const char* word) {
     return true;
 }
 
-const char* host_current_directory() {
+const char* current_directory() {
     static wchar_t wide[32768];
     static char dir[3 * 32768];
     DWORD length = GetCurrentDirectoryW(32768, wide);

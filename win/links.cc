@@ -1,7 +1,8 @@
 // Links in a run with an administrator's or SYSTEM's rights. In a board's
 // folder that a board or caller account may write, that account could make
-// a candidate a hard link to, or a reparse point onto, a file that only the
-// run may read, and so read it in the target once the run copied it there.
+// a file the run reads a hard link to, or a reparse point onto, one that
+// only the run may read, and so read it in the target once the run copied
+// it there.
 // Such a run therefore opens the files themselves, never what a reparse
 // point leads to, and takes no file of more than one name.
 #include "win.h"
