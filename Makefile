@@ -41,22 +41,25 @@ DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc 
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 ROWSY_OPTIONS := rowsy/options.cc
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
-# The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILE_CALLS := unix/files.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc unix/rights.cc \
-                   unix/root_rights.cc
-UNIX_FILES := $(UNIX_FILE_CALLS) unix/host.cc unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc
 PC_TEXT := platform/pc_text.cc
+# The simulated PC's runs on Linux take their files from the Unix back end.
+UNIX_FILE_CALLS := unix/files.cc unix/replace.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc \
+                   unix/rights.cc unix/root_rights.cc unix/linux.cc unix/text.cc
+UNIX_FILES := $(UNIX_FILE_CALLS) unix/host.cc unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc \
+              $(PC_TEXT)
 # What every hosted back end shares: the start-up that reads the options, the end of the run,
 # the mirror of the simulated screen, the calendar's display files, the statuses.
-HOSTED := hosted/start.cc hosted/end.cc hosted/log.cc hosted/statuses.cc hosted/today.cc hosted/mirror.cc \
-          hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc
+HOSTED := hosted/start.cc hosted/end.cc hosted/log.cc hosted/output.cc hosted/keys.cc hosted/display.cc \
+          hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc
 # The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/glyphs.cc unix/keys.cc unix/key_codes.cc $(UNIX_FILE_CALLS) \
+UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/keys.cc unix/key_codes.cc $(UNIX_FILE_CALLS) \
                  unix/terminal.cc \
                  unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
                  pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # The Windows back end: the simulated VGA as the screen, mirrored to the console.
-WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/files.cc win/replace.cc win/held.cc win/links.cc \
+WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/key_codes.cc win/terminal.cc win/text.cc \
+                win/files.cc win/file_rules.cc win/identity.cc win/copy.cc win/folders.cc win/replace.cc win/held.cc \
+                win/links.cc \
                 pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 

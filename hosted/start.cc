@@ -111,6 +111,7 @@ int main(int argc, char** argv) {
     const char* wrong = program_options.operands_wrong ? program_options.operands_wrong(count, help_asked) : nullptr;
     if (wrong) usage_error("%s", wrong);
     back_end_start();
+    output_start();
     // Help asked for shows the help pages, whatever else was named.
     program_start(help_asked && program_options.read ? 0 : count, arguments);
 }

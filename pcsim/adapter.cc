@@ -96,8 +96,6 @@ void sim_power_on_rows(SimMachine* m, int rows) {
     if (rows >= LARGEST_ROWS) sim_load_font(m, 8);
 }
 
-static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void sim_place_cursor(SimMachine* m, int row, int column) {
     m->cursor_row = static_cast<uint8_t>(clamp(row, 0, sim_rows(m) - 1));
     m->cursor_column = static_cast<uint8_t>(clamp(column, 0, m->columns - 1));

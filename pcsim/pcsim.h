@@ -12,6 +12,10 @@
 
 enum class Adapter : uint8_t { MDA, CGA, EGA, VGA };
 
+// `value` within `low` and `high`, as the cursor is kept on the screen (and
+// a display's, by a mirroring back end).
+inline int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
+
 // What a real adapter shows, as rules of its own, so that what DOSBox
 // leaves is judged by the same rules (pcsim/rules.cc).
 // Whether a cursor of these scan lines shows in a character cell this high.

@@ -18,7 +18,7 @@ static uint8_t block[COPY_STEP];  // where the kernel cannot move the bytes itse
 static int8_t stream_step(int source, int target) {
     static bool plain;
     while (!plain) {
-        ssize_t moved = copy_file_range(source, nullptr, target, nullptr, COPY_STEP, 0);
+        ssize_t moved = kernel_copy(source, nullptr, target, nullptr, COPY_STEP);
         if (moved > 0) return COPY_MOVED;
         if (moved == 0) return COPY_END;
         if (errno == EINTR) continue;
@@ -86,7 +86,7 @@ static ssize_t copy_range(int source, int target, off_t at, size_t length) {
     for (;;) {
         if (!plain_copy) {
             off_t from = at, to = at;
-            ssize_t moved = copy_file_range(source, &from, target, &to, length, 0);
+            ssize_t moved = kernel_copy(source, &from, target, &to, length);
             if (moved >= 0) return moved;
             if (errno == EINTR) continue;
             // Not between these two (another file system, an old kernel), or

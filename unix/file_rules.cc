@@ -24,12 +24,7 @@ const char* own_reason() { return reason_text; }
 
 const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size) {
     if (dir_fd == AT_FDCWD) return getcwd(buffer, size) ? buffer : fallback;
-    char link[40];
-    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir_fd);
-    ssize_t length = readlink(link, buffer, size - 1);
-    if (length <= 0) return fallback;
-    buffer[length] = 0;
-    return buffer;
+    return folder_path_of(dir_fd, buffer, size) ? buffer : fallback;
 }
 
 int judge_display_file(const char* name, const char** reason) {

@@ -1,7 +1,9 @@
-// One file on Unix: its device and inode.
+// One file on Unix: its device and inode; and a file that holds what another does.
+#include <fcntl.h>
 #include <limits.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -29,4 +31,22 @@ bool one_file(const char* target, const char* name) {
     char spelled[NAME_MAX + 1];
     std::snprintf(spelled, sizeof spelled, "%s", name);
     return find_read_case(spelled) && names(spelled, t);
+}
+
+static long read_some(intptr_t fd, char* into, size_t size) { return long(read(int(fd), into, size)); }
+
+bool same_file(const char* first, const char* second) {
+    struct stat a, b;
+    if (stat(first, &a) != 0 || stat(second, &b) != 0) return false;
+    if (same_inode(a, b)) return true;
+    // Compared before anything is written: a target in place costs a read, not a copy.
+    if (!S_ISREG(a.st_mode) || !S_ISREG(b.st_mode) || a.st_size != b.st_size) return false;
+    const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    int fa = open(first, flags), fb = open(second, flags);
+    struct stat sa, sb;
+    bool same = fa >= 0 && fb >= 0 && fstat(fa, &sa) == 0 && fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
+                S_ISREG(sb.st_mode) && sa.st_size == sb.st_size && same_bytes(read_some, fa, fb);
+    if (fa >= 0) close(fa);
+    if (fb >= 0) close(fb);
+    return same;
 }

@@ -1,6 +1,6 @@
-// Keys and pauses on the terminal: a key read from it as the BIOS gives
-// one, and a pause during which typing does not write on the screen. With
-// no terminal to draw on, nothing waits.
+// Keys and pauses on the terminal (hosted/keys.cc asks for them): a key
+// read from it as the BIOS gives one, and a pause during which typing does
+// not write on the screen.
 #include <errno.h>
 #include <time.h>
 
@@ -8,17 +8,7 @@
 
 static const int SEQUENCE_GAP_MS = 50;  // the bytes of one key come together
 
-uint8_t key_read() {
-    static uint8_t second_code;  // the scan code after a 0
-    static bool second_pending;
-    if (second_pending) {
-        second_pending = false;
-        return second_code;
-    }
-    if (!screen_drawn()) {
-        screen_record();
-        return 0;
-    }
+int display_key(uint8_t codes[2], int* repeats) {
     // Keys only before the prompt shows: a Ctrl-C typed as soon as it is seen is a key.
     terminal_keys_only(true);
     screen_flush();
@@ -36,16 +26,13 @@ uint8_t key_read() {
     terminal_keys_only(false);
     if (!key.length) return 0;  // the end of input
     terminal_unread(bytes + key.length, count - key.length);  // the start of the next key
-    // A key is one code or two: 0 and a scan code come from two reads, as from the BIOS.
-    if (key.count == 2) {
-        second_code = key.codes[1];
-        second_pending = true;
-    }
-    return key.codes[0];
+    codes[0] = key.codes[0];
+    codes[1] = key.codes[1];
+    *repeats = 1;  // a key held down sends its bytes again
+    return key.count;
 }
 
-void wait_ms(uint16_t milliseconds) {
-    if (!screen_drawn()) return;  // no one to see the screen
+void display_pause(uint16_t milliseconds) {
     terminal_quiet(true);
     screen_flush();
     struct timespec left = {milliseconds / 1000, (milliseconds % 1000) * 1000000L};

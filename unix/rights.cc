@@ -6,10 +6,8 @@
 // What could not be kept is said once the new file is in place.
 #include <errno.h>
 #include <grp.h>
-#include <linux/limits.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,12 +18,12 @@
 // What could not be kept: a note's format, whose %s take the target and then the two parts.
 struct Unkept {
     const char* format;
-    char parts[2][XATTR_NAME_MAX + 1];
+    char parts[2][256];  // an attribute's name, a user's or a group's, a reason
 };
 static Unkept unkept[8];
 static int unkept_count;
 
-static void not_kept(const char* format, const char* first = "", const char* second = "") {
+static void not_kept(const char* format, const char* first, const char* second) {
     if (unkept_count == int(sizeof unkept / sizeof unkept[0])) return;
     Unkept& u = unkept[unkept_count++];
     u.format = format;
@@ -65,41 +63,6 @@ static void keep_owner(int fd, const struct stat& old) {
                  strerror(errno));
 }
 
-static const char ACL[] = "system.posix_acl_access";
-
-// The user's attributes and the ACL, the ACL last: it sets the group's bits of the mode anew.
-static void keep_attributes(int fd, const char* old_path) {
-    static char names[XATTR_LIST_MAX], value[XATTR_SIZE_MAX], own[XATTR_SIZE_MAX];
-    ssize_t length = llistxattr(old_path, names, sizeof names);
-    if (length < 0) {
-        if (errno != ENOTSUP) not_kept("%s replaced, but its ACL and attributes could not be read (%s)", strerror(errno));
-        return;
-    }
-    bool acl = false;
-    for (const char* name = names; name < names + length; name += std::strlen(name) + 1) {
-        if (std::strcmp(name, ACL) == 0) {
-            acl = true;
-            continue;
-        }
-        ssize_t size = lgetxattr(old_path, name, value, sizeof value);
-        if (size < 0) {
-            not_kept("%s replaced, but its attribute %s could not be read (%s)", name, strerror(errno));
-        } else if (std::strncmp(name, "user.", 5) == 0) {
-            if (fsetxattr(fd, name, value, size_t(size), 0) != 0)
-                not_kept("%s replaced, but its attribute %s could not be kept (%s)", name, strerror(errno));
-        } else {
-            // Never carried; but the new file may have the same anyway, as a label the policy gives both.
-            ssize_t own_size = fgetxattr(fd, name, own, sizeof own);
-            if (own_size != size || std::memcmp(own, value, size_t(size)) != 0)
-                not_kept("%s replaced without its attribute %s, which %s never carries", name, program_name);
-        }
-    }
-    if (!acl) return;
-    ssize_t size = lgetxattr(old_path, ACL, value, sizeof value);
-    if (size < 0 || fsetxattr(fd, ACL, value, size_t(size), 0) != 0)
-        not_kept("%s replaced, but its ACL could not be kept (%s)", strerror(errno));
-}
-
 void give_rights(int fd, const struct stat* old, const char* old_path) {
     unkept_count = 0;
     if (!old) {
@@ -112,8 +75,9 @@ void give_rights(int fd, const struct stat* old, const char* old_path) {
     keep_owner(fd, *old);
     fchmod(fd, old->st_mode & 0777);
     if (old->st_mode & 07000)
-        not_kept("%s replaced without its set-user-ID, set-group-ID or sticky bit, which %s never carries", program_name);
-    keep_attributes(fd, old_path);
+        not_kept("%s replaced without its set-user-ID, set-group-ID or sticky bit, which %s never carries", program_name,
+                 "");
+    keep_attributes(fd, old_path, not_kept);
 }
 
 void report_rights(const char* target) {

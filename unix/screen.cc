@@ -15,28 +15,29 @@ static int terminal_rows = STANDARD_ROWS, terminal_columns = LARGEST_COLUMNS;
 static int at_row = -1, at_column = -1;
 static int current_attribute = -1;  // the colours last sent
 
-static RefusedSwitch refused;
-
-// Smaller than this, the screens would be cut: the run goes on as without a terminal.
-static const int LEAST_ROWS = 24, LEAST_COLUMNS = 80;
 static bool drawn;
 
 bool screen_drawn() { return drawn; }
 
+bool stream_on_display(int fd) {
+    // Only the controlling terminal names its foreground group to us, and we
+    // draw only as that group. (Not by the terminal's session: qemu-user
+    // 7.2 answers TIOCGSID without writing the answer.)
+    return drawn && isatty(fd) && tcgetpgrp(fd) == getpgrp();
+}
+
 // A terminal is one a person sees: the warning stands there alone, unless
 // standard error goes elsewhere (a log), which keeps it too.
-bool warning_logged_beside_screen() { return !stream_on_terminal(STDERR_FILENO); }
+bool warning_logged_beside_screen() { return !stream_on_display(STDERR_FILENO); }
 
 // A refresh of every cell of a 50 x 80 screen, each with its move and colours, fits.
 static char refresh_buffer[1 << 17];
 static Text out_text = {refresh_buffer, sizeof refresh_buffer, 0};
 
-static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
-
 void screen_start() {
     prepare_glyphs();
     terminal_size(&terminal_rows, &terminal_columns);
-    drawn = terminal_present() && terminal_rows >= LEAST_ROWS && terminal_columns >= LEAST_COLUMNS;
+    drawn = terminal_present() && display_takes_screens(terminal_rows, terminal_columns);
     // A console's mode is its font's: 8 lines is the tall mode, however
     // many rows a framebuffer then has, and a 16-line font the standard one.
     int tty = terminal_descriptor();
@@ -57,12 +58,12 @@ void screen_start() {
 
 // ---- The calls whose effect the terminal's size decides ----
 
-static void refuse(int asked, int got) { refused = RefusedSwitch{asked, terminal_rows, got}; }
+static void refuse(int asked, int got) { switch_refused(asked, terminal_rows, got); }
 
-// A terminal shows the tall mode when it has 50 rows or more, the standard
-// one with anything less: what it has after the request decides. A Linux
-// console is switched by its font instead, and has what its driver then
-// gives (a framebuffer's height in pixels over 8 rows, tall too).
+// A terminal shows the tall mode or the standard one by the rows it has
+// after the request (hosted/display.cc). A Linux console is switched by its
+// font instead, and has what its driver then gives (a framebuffer's height
+// in pixels over 8 rows, tall too).
 void video_load_8x8_font() {
     if (sim_rows(sim) < LARGEST_ROWS) {
         int tty = terminal_descriptor();
@@ -70,7 +71,7 @@ void video_load_8x8_font() {
             if (!console_load_tall_font(tty)) return refuse(LARGEST_ROWS, terminal_rows);
         } else {
             int rows = terminal_present() ? terminal_request_rows(LARGEST_ROWS) : 0;
-            if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, rows);
+            if (!display_shows_tall(rows)) return refuse(LARGEST_ROWS, rows);
         }
         terminal_size(&terminal_rows, &terminal_columns);
     }
@@ -91,15 +92,13 @@ void video_set_mode(uint8_t mode) {
             mirror_forget_shown();
         } else {
             int rows = terminal_present() ? terminal_request_rows(STANDARD_ROWS) : 0;
-            if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, rows);
+            if (display_shows_tall(rows)) return refuse(STANDARD_ROWS, rows);
         }
         terminal_size(&terminal_rows, &terminal_columns);
     }
     // A mode set clears the screen and puts the cursor home, on the terminal too.
     sim_set_mode(sim, mode);
 }
-
-RefusedSwitch screen_refused_switch() { return refused; }
 
 // ---- The flush ----
 
@@ -212,6 +211,8 @@ void screen_finish() {
         else terminal_write("\r\n", 2);
     }
 }
+
+void screen_text_writing() { screen_flush(); }
 
 void screen_text_written(const char* text, size_t length) {
     // The terminal moves its cursor as text goes out: follow it, so that

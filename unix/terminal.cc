@@ -198,9 +198,9 @@ void terminal_restore() {
 }
 
 // Every signal whose default ends the process and that can be caught.
-static const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2,   SIGALRM,
-                                     SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT, SIGABRT,
-                                     SIGBUS,  SIGFPE,    SIGILL,  SIGSEGV, SIGSYS,  SIGTRAP};
+// (And the system's own, unix/linux.cc.)
+static const int ENDING_SIGNALS[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGXCPU, SIGVTALRM,
+                                     SIGPROF, SIGIO,   SIGABRT, SIGBUS,  SIGFPE,  SIGILL,  SIGSEGV, SIGSYS,  SIGTRAP};
 
 static void end_on_signal(int signal_number) {
     replacement_cleanup();
@@ -250,6 +250,9 @@ void install_signal_handlers() {
     action.sa_flags = SA_RESETHAND;
     sigfillset(&action.sa_mask);  // one way out at a time
     for (int s : ENDING_SIGNALS) catch_signal(s, action);
+    int count;
+    const int* own = system_ending_signals(&count);
+    for (int i = 0; i < count; ++i) catch_signal(own[i], action);
     for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) catch_signal(s, action);
     // A file size limit (ulimit -f) makes the write fail, which is then
     // reported; so does a pipe whose reader has gone.

@@ -1,28 +1,32 @@
 // The Unix back end: a PC whose adapter is the simulated VGA (pcsim's
-// adapter), its screen mirrored to the controlling terminal (the mirror and
-// the start-up are the hosted ones, hosted/), and the files of Unix. What its
-// files share, beside what hosted/hosted.h says each hosted back end supplies.
+// adapter), its screen mirrored to the controlling terminal, and the files
+// of Unix. What its files share, beside what hosted/hosted.h says every
+// hosted back end supplies in files of the same names. What only Linux has
+// is unix/linux.cc's (and the Linux console's, unix/console_font.cc's).
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <sys/types.h>
 
 #include "../hosted/hosted.h"
 
-// ---- The files (unix/files.cc, file_rules.cc, copy.cc, folders.cc, rights.cc, root_rights.cc) ----
-// Removes a replacement's new file, if it has a name: for the way out on a signal.
-void replacement_cleanup();
+// ---- The files (files.cc, replace.cc, copy.cc, identity.cc, folders.cc, file_rules.cc) ----
+// A descriptor as the seam's handle (an error, and closed, where it is too
+// large for one); a failed call's error kept, and -1 to return.
+int16_t handle_of(int fd);
+int16_t failed(int error);
 // The name a file open for reading was opened by, as found.
 const char* opened_name(int fd);
+// Whether the replacement writes the target as it is: a device or a pipe.
+bool target_written_directly();
 struct stat;
-// What they share (unix/file_rules.cc):
+// What they share (file_rules.cc):
 // file_error for a reason of the back end's own, which host_error_text gives as own_reason().
 const int OWN_REASON = -1;
 // file_error becomes OWN_REASON, the reason `format` with its %s taking
 // `name` and `detail`; -1 for a failed file call to return.
 int16_t failed_because(const char* format, const char* name, const char* detail = "");
 const char* own_reason();
-// Whether the replacement writes the target as it is: a device or a pipe.
-bool target_written_directly();
 // The usable-file rule, learnt without opening anything: 0 when `name` is
 // a regular file the run may read; else an errno, and in `reason` why it
 // cannot be used, or nullptr when no such name is there.
@@ -31,21 +35,12 @@ int judge_display_file(const char* name, const char** reason);
 // `fallback` where the system gives none.
 const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size);
 
-// As root, in folders that a board's user owns: the run becomes that user,
-// for good, before anything in them is opened (unix/root_rights.cc). The
-// current folder and `target_dir`, the target's (-1: none, for the
-// calendar). False when root may not act there at all: file_error says so,
-// and a note says why and what to do.
-bool take_folders_rights(int target_dir);
-
-// Names that differ only in case (unix/folders.cc): each folder read at
-// most once a run, and only when a name is missing as written. The target,
+// Names that differ only in case (folders.cc): each folder read at most
+// once a run, and only when a name is missing as written. The target,
 // looked for too when its folder is the current one and that is read.
 void expect_target(int dir_fd, const char* base, bool in_current_folder);
-// Of the current folder's files that match `name` but for case (its display
-// files, and for other names those of a DOS name's length, as a rule of
-// DATEFLIP.RUL may name one), the first in byte order, written over it;
-// false when there is none.
+// Of the current folder's names that match `name` but for case, the first
+// in byte order, written over it; false when there is none.
 bool find_any_case(char* name);
 // The same, from the read a run made already, without one of its own: false
 // when the folder has not been read.
@@ -53,18 +48,20 @@ bool find_read_case(char* name);
 // A missing target whose folder holds another spelling of it: a note names that file.
 void note_other_spelling(const char* target);
 
-// The old target's rights on the new file `fd` (unix/rights.cc): its owner,
-// group and permission bits, ACL and user attributes, read from the old
-// target at `old_path`; a new file (`old` nullptr) has 0666 less the umask.
+// ---- The rights (rights.cc, root_rights.cc) ----
+// As root, in folders that a board's user owns: the run becomes that user,
+// for good, before anything in them is opened. The current folder and
+// `target_dir`, the target's (-1: none, for a listing). False when root may
+// not act there at all: file_error says so, and a note says why and what to do.
+bool take_folders_rights(int target_dir);
+// The old target's rights on the new file `fd`: its owner, group and
+// permission bits, ACL and user attributes, read from the old target at
+// `old_path`; a new file (`old` nullptr) has 0666 less the umask.
 void give_rights(int fd, const struct stat* old, const char* old_path);
 // Once the new file is in place: a note for each right that could not be kept.
 void report_rights(const char* target);
 
-// ---- The start (unix/start.cc) ----
-// Whether the descriptor writes on the terminal the screen is drawn on.
-bool stream_on_terminal(int fd);
-
-// ---- The controlling terminal (unix/terminal.cc) ----
+// ---- The controlling terminal (terminal.cc) ----
 // Opens /dev/tty when there is one, it is not "dumb" and we are in its
 // foreground. Its modes stay its own but while a key or an answer is awaited
 // or the pause runs: raw and unechoed then.
@@ -97,7 +94,42 @@ bool terminal_maps_newline();
 // process. SIGXFSZ is ignored, so that a write past the limit fails.
 void install_signal_handlers();
 
-// ---- The Linux virtual console (unix/console_font.cc) ----
+// ---- Keys (key_codes.cc) ----
+// One key from the bytes a terminal sends for it: the codes the BIOS would
+// give (a character, or 0 and a scan code) and how many bytes it took.
+// `length` is 0 while the bytes may begin a longer sequence and more may come.
+struct Key {
+    int length;
+    int count;  // codes: 1 or 2
+    uint8_t codes[2];
+};
+Key decode_key(const uint8_t* bytes, int count, bool complete);
+
+// ---- What only Linux has (linux.cc) ----
+// A file in the folder `dir_fd` with no name until it is given one, for
+// writing; -1 where the system or the file system makes none.
+int open_nameless(int dir_fd, mode_t mode);
+// The nameless file `fd` named `name` in `dir_fd`; false, with errno, when not.
+bool link_nameless(int fd, int dir_fd, const char* name);
+// `count` random bytes without waiting; false where the system gives none.
+bool random_bytes(uint8_t* bytes, size_t count);
+// A path that names `name` in the folder `dir_fd` however the folder is
+// reached, in `buffer`; nullptr where the system has none. And the folder's
+// own path, as the system knows it; false where it does not tell.
+const char* path_in_folder(int dir_fd, const char* name, char* buffer, size_t size);
+bool folder_path_of(int dir_fd, char* buffer, size_t size);
+// Up to `length` bytes moved by the kernel from `from` to `to` (at the
+// offsets given, or where each file is): the bytes moved, 0 at the source's
+// end, -1 with errno where it cannot move them between these two.
+ssize_t kernel_copy(int from, off_t* from_at, int to, off_t* to_at, size_t length);
+// The old target's user attributes and ACL, the ACL last (it sets the
+// group's bits of the mode anew), from `old_path` onto the new file `fd`;
+// `not_kept` for each that could not be kept, a note's format and its parts.
+void keep_attributes(int fd, const char* old_path, void (*not_kept)(const char* format, const char* a, const char* b));
+// The signals only this system has whose default ends a process.
+const int* system_ending_signals(int* count);
+
+// ---- The Linux virtual console (console_font.cc) ----
 // Whether the terminal is a virtual console: the console ioctls answer on it.
 bool console_present(int tty);
 // The lines of its font; 0 when it gives none.
@@ -108,28 +140,3 @@ int console_font_height(int tty);
 bool console_load_tall_font(int tty);
 bool console_load_standard_font(int tty);
 const char* console_refusal_reason();  // nullptr while none refused
-
-// ---- The glyphs (unix/glyphs.cc) ----
-// Each PC character as the locale's character set writes it, for locale_glyph.
-void prepare_glyphs();
-
-// ---- The screen (unix/screen.cc) ----
-// The simulated VGA as the terminal is: 80 x 25, or the tall 50 rows on a
-// terminal of 50 or more; the cursor where the terminal has it.
-void screen_start();
-// Sends what the program changed since the last flush, in one write.
-void screen_flush();
-// After text went to the terminal through standard output: the cursor
-// moved with it, and what the terminal shows is no longer known.
-void screen_text_written(const char* text, size_t length);
-
-// ---- Keys (unix/key_codes.cc) ----
-// One key from the bytes a terminal sends for it: the codes the BIOS would
-// give (a character, or 0 and a scan code) and how many bytes it took.
-// `length` is 0 while the bytes may begin a longer sequence and more may come.
-struct Key {
-    int length;
-    int count;  // codes: 1 or 2
-    uint8_t codes[2];
-};
-Key decode_key(const uint8_t* bytes, int count, bool complete);

@@ -36,20 +36,21 @@ void replacement_cleanup() {
 // The target's name as given, for the note of a wait.
 static const char* target_given;
 
-// A fresh ".dateflip-XXXXXX" beside the target, in `new_wide`.
-static void make_new_name(size_t directory_length) {
-    static const char LETTERS[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+// A fresh new name (".dateflip-XXXXXX") beside the target, in `new_wide`;
+// false where it does not fit there.
+static bool make_new_name(size_t directory_length) {
     static unsigned counter;
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
     uint32_t mix = uint32_t(now.QuadPart) ^ GetCurrentProcessId() * 2654435761u ^ ++counter * 40503u;
-    wchar_t* at = new_wide + directory_length;
-    wcscpy(at, L".dateflip-");
-    for (int i = 0; i < 6; ++i) {
+    uint8_t random[6];
+    for (uint8_t& r : random) {
         mix = mix * 1103515245u + 12345u;
-        at[10 + i] = wchar_t(LETTERS[(mix >> 16) % (sizeof LETTERS - 1)]);
+        r = uint8_t(mix >> 16);
     }
-    at[16] = 0;
+    char name[NEW_NAME_SIZE];
+    new_file_name(name, random);
+    return wide_of(name, int(strlen(name)), new_wide + directory_length, int(WIDE_PATH - directory_length)) > 0;
 }
 
 // The target opened with `access` (itself, in a run with an
@@ -121,7 +122,8 @@ int16_t replacement_open(const char* target) {
     for (size_t i = 0; target_wide[i]; ++i)
         if (target_wide[i] == '\\' || target_wide[i] == '/' || (target_wide[i] == ':' && i == 1)) directory_length = i + 1;
     if (!target_wide[directory_length]) return file_failed(ERROR_INVALID_NAME);  // "dir\" names a directory
-    if (directory_length + 17 >= size_t(WIDE_PATH)) return file_failed(ERROR_FILENAME_EXCED_RANGE);
+    // Room for the new file's name beside it, and for the terminator.
+    if (directory_length + new_file_name_length() + 1 >= size_t(WIDE_PATH)) return file_failed(ERROR_FILENAME_EXCED_RANGE);
 
     // The same test as opening it for writing, retried while a node holds it:
     // a read-only file, a directory or a missing directory is refused.
@@ -152,7 +154,7 @@ int16_t replacement_open(const char* target) {
     wmemcpy(new_wide, target_wide, directory_length);
     HANDLE h = INVALID_HANDLE_VALUE;
     for (int tries = 0; tries < 100 && h == INVALID_HANDLE_VALUE; ++tries) {
-        make_new_name(directory_length);
+        if (!make_new_name(directory_length)) return file_failed(ERROR_FILENAME_EXCED_RANGE);
         h = CreateFileW(new_wide, GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         error = GetLastError();
         if (h == INVALID_HANDLE_VALUE && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;

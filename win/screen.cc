@@ -12,30 +12,24 @@
 #include "../platform/pc_text.h"
 #include "win.h"
 
-static HANDLE out = INVALID_HANDLE_VALUE;
+static HANDLE out = INVALID_HANDLE_VALUE;  // the console's, win/terminal.cc
 static bool console, drawn;
 // The console's window in its buffer.
 static int window_top, window_left, window_rows = STANDARD_ROWS, window_columns = LARGEST_COLUMNS;
 
-static RefusedSwitch refused;
 // The attribute the window's cells beside the screen are blanked in at the
 // next flush; -1: none to blank.
 static int outside_blank = -1;
 // The attribute a BIOS mode set clears the screen in.
 static const WORD BIOS_CLEAR_ATTRIBUTE = 0x07;
-static const char* refusal_reason;
 
-// Smaller than this, the screens would be cut: the run goes on as without a console.
-static const int LEAST_ROWS = 24, LEAST_COLUMNS = 80;
-
-// The console's cursor as found, and the screen's cursor shape as last sent.
-static CONSOLE_CURSOR_INFO found_cursor;
-static volatile bool cursor_changed;
+// The screen's cursor shape as last sent, and as the screen started.
 static uint8_t sent_first, sent_last, start_first, start_last;
 static bool sent_visible;
 
 bool screen_drawn() { return drawn; }
-bool terminal_present() { return console; }
+
+bool stream_on_display(int fd) { return drawn && is_console(std_handle(fd)); }
 
 // A console may be hidden (the Task Scheduler's, a service's): where standard
 // error goes to a file or a pipe, the log gets the warning too.
@@ -44,21 +38,6 @@ bool warning_logged_beside_screen() {
     DWORD mode;
     return error && error != INVALID_HANDLE_VALUE && !GetConsoleMode(error, &mode);
 }
-
-// Each PC character as the one UTF-16 unit of its glyph.
-static wchar_t glyph_units[256];
-
-static void prepare_glyphs() {
-    for (int b = 0; b < 256; ++b) {
-        char u[4];
-        int length = cp437_utf8(uint8_t(b), u);
-        uint32_t c = length == 1 ? uint8_t(u[0]) : uint8_t(u[0]) & (0x7F >> length);
-        for (int i = 1; i < length; ++i) c = c << 6 | (uint8_t(u[i]) & 0x3F);
-        glyph_units[b] = wchar_t(c);
-    }
-}
-
-int locale_glyph(uint8_t byte, char* out_bytes) { return cp437_utf8(byte, out_bytes); }
 
 // The window as the console has it now; false when it tells nothing.
 static bool read_window(CONSOLE_SCREEN_BUFFER_INFO* found = nullptr) {
@@ -71,8 +50,6 @@ static bool read_window(CONSOLE_SCREEN_BUFFER_INFO* found = nullptr) {
     window_columns = info.srWindow.Right - info.srWindow.Left + 1;
     return true;
 }
-
-static int clamp(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
 // What the window shows, read into the simulated screen (nothing to send:
 // it is there already), and the console's cursor as the screen's.
@@ -102,19 +79,9 @@ static void read_back() {
 
 void screen_start() {
     prepare_glyphs();
-    CONSOLE_SCREEN_BUFFER_INFO info;
-    HANDLE standard = GetStdHandle(STD_OUTPUT_HANDLE);
-    if (standard && standard != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(standard, &info)) {
-        out = standard;
-    } else {
-        // Output redirected, but a console to draw on all the same, as /dev/tty on Unix.
-        HANDLE own = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                 nullptr, OPEN_EXISTING, 0, nullptr);
-        if (own != INVALID_HANDLE_VALUE && GetConsoleScreenBufferInfo(own, &info)) out = own;
-        else if (own != INVALID_HANDLE_VALUE) CloseHandle(own);
-    }
+    out = console_output();
     console = out != INVALID_HANDLE_VALUE && read_window();
-    drawn = console && window_rows >= LEAST_ROWS && window_columns >= LEAST_COLUMNS;
+    drawn = console && display_takes_screens(window_rows, window_columns);
     mirror_start(window_rows);
     sent_first = start_first = sim->cursor_first;
     sent_last = start_last = sim->cursor_last;
@@ -123,13 +90,11 @@ void screen_start() {
         mirror_cursor_at((window_rows < sim_rows(sim) ? window_rows : sim_rows(sim)) - 1, 0);
         return;
     }
-    GetConsoleCursorInfo(out, &found_cursor);
+    console_cursor_found();
     read_back();
 }
 
 // ---- The calls whose effect the window's size decides ----
-
-static void refuse(int asked, int before, int got) { refused = RefusedSwitch{asked, before, got}; }
 
 // The window made `rows` high, its width and the buffer's kept (at least
 // the screen's 80 columns): the buffer grown first where it is lower or
@@ -146,31 +111,27 @@ static int request_rows(int rows) {
     if (buffer.X < width) buffer.X = SHORT(width);
     if (buffer.Y < rows) buffer.Y = SHORT(rows);
     if ((buffer.X != info.dwSize.X || buffer.Y != info.dwSize.Y) && !SetConsoleScreenBufferSize(out, buffer))
-        refusal_reason = "the console keeps its buffer's size";
+        console_refused("the console keeps its buffer's size");
     GetConsoleScreenBufferInfo(out, &info);
     int top = clamp(info.srWindow.Top, 0, info.dwSize.Y - rows > 0 ? info.dwSize.Y - rows : 0);
     int left = clamp(info.srWindow.Left, 0, info.dwSize.X - width > 0 ? info.dwSize.X - width : 0);
     SMALL_RECT window = {SHORT(left), SHORT(top), SHORT(left + width - 1), SHORT(top + rows - 1)};
     if (!SetConsoleWindowInfo(out, TRUE, &window)) {
         COORD largest = GetLargestConsoleWindowSize(out);
-        refusal_reason = largest.Y && largest.Y < rows ? "the display has no room for that many rows"
-                                                       : "the console keeps its size (Windows Terminal does not "
-                                                         "follow these calls)";
+        console_refused(largest.Y && largest.Y < rows ? "the display has no room for that many rows"
+                                                      : "the console keeps its size (Windows Terminal does not "
+                                                        "follow these calls)");
     }
     read_window();
     return window_rows;
 }
 
-const char* terminal_refusal_reason() {
-    return refusal_reason ? refusal_reason : "the console keeps its size (Windows Terminal does not follow these calls)";
-}
-
-// A window of 50 rows or more shows the tall mode, one of less the standard one.
+// The window's rows after the request decide the mode it shows (hosted/display.cc).
 void video_load_8x8_font() {
     if (sim_rows(sim) < LARGEST_ROWS) {
         int before = window_rows;
         int rows = console ? request_rows(LARGEST_ROWS) : 0;
-        if (rows < LARGEST_ROWS) return refuse(LARGEST_ROWS, before, rows);
+        if (!display_shows_tall(rows)) return switch_refused(LARGEST_ROWS, before, rows);
     }
     screen_flush();
     sim_load_font(sim, 8);
@@ -199,7 +160,7 @@ void video_set_mode(uint8_t mode) {
     if (sim_rows(sim) >= LARGEST_ROWS) {
         int before = window_rows, old_top = window_top;
         int rows = console ? request_rows(STANDARD_ROWS) : 0;
-        if (rows >= LARGEST_ROWS) return refuse(STANDARD_ROWS, before, rows);
+        if (display_shows_tall(rows)) return switch_refused(STANDARD_ROWS, before, rows);
         if (drawn) clear_from(old_top);
     }
     // A mode set clears the screen and puts the cursor home: every cell is
@@ -207,8 +168,6 @@ void video_set_mode(uint8_t mode) {
     sim_set_mode(sim, mode);
     outside_blank = BIOS_CLEAR_ATTRIBUTE;
 }
-
-RefusedSwitch screen_refused_switch() { return refused; }
 
 // ---- The flush ----
 
@@ -229,9 +188,9 @@ static void send_cursor_shape() {
     int lines = last >= first ? last - first + 1 : height;
     // The shape the screen started with is the console's own, as it was found.
     bool found_shape = sent_first == start_first && sent_last == start_last;
-    CONSOLE_CURSOR_INFO shape = {found_shape ? found_cursor.dwSize : DWORD(clamp(lines * 100 / height, 1, 100)),
-                                 visible};
-    if (SetConsoleCursorInfo(out, &shape)) cursor_changed = true;
+    CONSOLE_CURSOR_INFO shape = {
+        found_shape ? console_found_cursor().dwSize : DWORD(clamp(lines * 100 / height, 1, 100)), visible};
+    console_cursor_shape(shape);
 }
 
 // The window's cells beside the screen: right of its 80 columns and below
@@ -291,26 +250,16 @@ void screen_finish() {
 static WORD found_attributes;
 static bool colours_taken;
 
-void screen_text_colours() {
+void screen_text_writing() {
+    screen_flush();
     CONSOLE_SCREEN_BUFFER_INFO info;
     if (!drawn || !GetConsoleScreenBufferInfo(out, &info)) return;
     found_attributes = info.wAttributes;
     colours_taken = SetConsoleTextAttribute(out, console_attribute(mirror_cell(sim->cursor_row, sim->cursor_column)));
 }
 
-void screen_text_written() {
+void screen_text_written(const char* /*text*/, size_t /*length*/) {
     if (colours_taken) SetConsoleTextAttribute(out, found_attributes);
     colours_taken = false;
     read_back();
-}
-
-void cursor_restore() {
-    if (!cursor_changed) return;
-    SetConsoleCursorInfo(out, &found_cursor);
-    cursor_changed = false;
-}
-
-void terminal_restore() {
-    keys_restore();
-    cursor_restore();
 }

@@ -1,8 +1,12 @@
-// The PC's glyphs in the locale's character set, for the terminal and the log.
+// The PC's characters as Unix writes text: the glyphs in the locale's
+// character set, for the terminal and the log; and all of a text to a file
+// descriptor, whatever the signals.
+#include <errno.h>
 #include <iconv.h>
 #include <langinfo.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include <wchar.h>
 
 #include "../platform/pc_text.h"
@@ -72,3 +76,18 @@ int locale_glyph(uint8_t byte, char* out) {
     memcpy(out, glyphs[byte], glyph_lengths[byte]);
     return glyph_lengths[byte];
 }
+
+
+bool write_all(int fd, const void* data, size_t length) {
+    const char* bytes = static_cast<const char*>(data);
+    while (length) {
+        ssize_t put = write(fd, bytes, length);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return false;
+        bytes += put;
+        length -= static_cast<size_t>(put);
+    }
+    return true;
+}
+
+int write_error() { return errno; }

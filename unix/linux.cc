@@ -1,0 +1,92 @@
+// What only Linux has, for the rest of unix/, which is plain POSIX: a file
+// with no name until it is complete (O_TMPFILE) and its naming, the paths
+// of /proc/self/fd, random bytes without waiting (getrandom), the kernel's
+// own copy between two files (copy_file_range), the extended attributes
+// and the ACL, and the signals only Linux has. Another Unix's back end
+// writes this file for its system and may take the rest as it is; the Linux
+// console is unix/console_font.cc's.
+#include <errno.h>
+#include <fcntl.h>
+#include <linux/limits.h>
+#include <signal.h>
+#include <sys/random.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "unix.h"
+
+int open_nameless(int dir_fd, mode_t mode) { return openat(dir_fd, ".", O_TMPFILE | O_WRONLY | O_NOCTTY | O_CLOEXEC, mode); }
+
+bool link_nameless(int fd, int dir_fd, const char* name) {
+    char path[40];
+    std::snprintf(path, sizeof path, "/proc/self/fd/%d", fd);
+    // By the descriptor where we may (root), else through /proc.
+    return linkat(fd, "", dir_fd, name, AT_EMPTY_PATH) == 0 ||
+           (errno != EEXIST && linkat(AT_FDCWD, path, dir_fd, name, AT_SYMLINK_FOLLOW) == 0);
+}
+
+bool random_bytes(uint8_t* bytes, size_t count) { return getrandom(bytes, count, GRND_NONBLOCK) == ssize_t(count); }
+
+const char* path_in_folder(int dir_fd, const char* name, char* buffer, size_t size) {
+    if (access("/proc/self/fd", X_OK) != 0) return nullptr;
+    std::snprintf(buffer, size, "/proc/self/fd/%d/%s", dir_fd, name);
+    return buffer;
+}
+
+bool folder_path_of(int dir_fd, char* buffer, size_t size) {
+    char link[40];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", dir_fd);
+    ssize_t length = readlink(link, buffer, size - 1);
+    if (length <= 0) return false;
+    buffer[length] = 0;
+    return true;
+}
+
+ssize_t kernel_copy(int from, off_t* from_at, int to, off_t* to_at, size_t length) {
+    return copy_file_range(from, from_at, to, to_at, length, 0);
+}
+
+static const char ACL[] = "system.posix_acl_access";
+
+void keep_attributes(int fd, const char* old_path, void (*not_kept)(const char* format, const char* a, const char* b)) {
+    static char names[XATTR_LIST_MAX], value[XATTR_SIZE_MAX], own[XATTR_SIZE_MAX];
+    ssize_t length = llistxattr(old_path, names, sizeof names);
+    if (length < 0) {
+        if (errno != ENOTSUP)
+            not_kept("%s replaced, but its ACL and attributes could not be read (%s)", strerror(errno), "");
+        return;
+    }
+    bool acl = false;
+    for (const char* name = names; name < names + length; name += std::strlen(name) + 1) {
+        if (std::strcmp(name, ACL) == 0) {
+            acl = true;
+            continue;
+        }
+        ssize_t size = lgetxattr(old_path, name, value, sizeof value);
+        if (size < 0) {
+            not_kept("%s replaced, but its attribute %s could not be read (%s)", name, strerror(errno));
+        } else if (std::strncmp(name, "user.", 5) == 0) {
+            if (fsetxattr(fd, name, value, size_t(size), 0) != 0)
+                not_kept("%s replaced, but its attribute %s could not be kept (%s)", name, strerror(errno));
+        } else {
+            // Never carried; but the new file may have the same anyway, as a label the policy gives both.
+            ssize_t own_size = fgetxattr(fd, name, own, sizeof own);
+            if (own_size != size || std::memcmp(own, value, size_t(size)) != 0)
+                not_kept("%s replaced without its attribute %s, which %s never carries", name, program_name);
+        }
+    }
+    if (!acl) return;
+    ssize_t size = lgetxattr(old_path, ACL, value, sizeof value);
+    if (size < 0 || fsetxattr(fd, ACL, value, size_t(size), 0) != 0)
+        not_kept("%s replaced, but its ACL could not be kept (%s)", strerror(errno), "");
+}
+
+static const int SIGNALS[] = {SIGPWR, SIGSTKFLT};
+
+const int* system_ending_signals(int* count) {
+    *count = int(sizeof SIGNALS / sizeof SIGNALS[0]);
+    return SIGNALS;
+}
