@@ -7,11 +7,26 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "../platform/hosted_calls.h"
 #include "../platform/platform.h"
 
 // ==== Written once, in hosted/ ====
+
+// Text built up in a fixed buffer (a log line, a refresh, a transcript):
+// what does not fit is dropped.
+struct Text {
+    char* data;
+    size_t size, length;
+    void append(const char* text, size_t count) {
+        if (count > size - length) count = size - length;
+        memcpy(data + length, text, count);
+        length += count;
+    }
+    void append(const char* text) { append(text, strlen(text)); }
+    void append(char c) { append(&c, 1); }
+};
 
 // The start (hosted/start.cc): the help was asked for (--help, -h), and the
 // run that shows it ends with STATUS_DONE.

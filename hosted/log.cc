@@ -10,36 +10,29 @@
 #include "../platform/hosted_calls.h"
 #include "hosted.h"
 
-static char* const line = log_line_buffer;
-static size_t line_length;
+static Text line = {log_line_buffer, LOG_LINE_SIZE, 0};
 
-static void put(const char* text, size_t length) {
-    if (length > LOG_LINE_SIZE - line_length) length = LOG_LINE_SIZE - line_length;
-    memcpy(line + line_length, text, length);
-    line_length += length;
-}
-
-void log_put(const char* text) { put(text, strlen(text)); }
+void log_put(const char* text) { line.append(text); }
 
 void log_put_name(const char* name) {
     for (; *name; ++name) {
         uint8_t b = static_cast<uint8_t>(*name);
         char glyph[8];
-        if (b < 0x20 || b == 0x7F) put(glyph, size_t(locale_glyph(b, glyph)));
-        else put(name, 1);
+        if (b < 0x20 || b == 0x7F) line.append(glyph, size_t(locale_glyph(b, glyph)));
+        else line.append(*name);
     }
 }
 
 void log_begin() {
-    line_length = 0;
+    line.length = 0;
     log_put(program_name);
     log_put(": ");
 }
 
 void log_write() {
-    if (line_length == LOG_LINE_SIZE) --line_length;  // a line cut short still ends
-    put("\n", 1);
-    write_all(STDERR_FILENO, line, line_length);
+    if (line.length == line.size) --line.length;  // a line cut short still ends
+    line.append('\n');
+    write_all(STDERR_FILENO, line.data, line.length);
 }
 
 void log_note(const char* text, const char* name, const char* rest) {
@@ -65,7 +58,7 @@ static void put_format(const char* format, const char* const* names, int count) 
             ++names, --count;
             ++p;
         } else {
-            put(p, 1);
+            line.append(*p);
         }
     }
 }

@@ -7,20 +7,8 @@
 #pragma once
 #include <stddef.h>
 #include <stdint.h>
-#include <string.h>
 
-// Text built up in a fixed buffer: what does not fit is dropped.
-struct Text {
-    char* data;
-    size_t size, length;
-    void append(const char* text, size_t count) {
-        if (count > size - length) count = size - length;
-        memcpy(data + length, text, count);
-        length += count;
-    }
-    void append(const char* text) { append(text, strlen(text)); }
-    void append(char c) { append(&c, 1); }
-};
+#include "hosted.h"
 
 // A cell that shows nothing but its background.
 inline bool blank_cell(uint16_t cell) { return (cell & 0xFF) == ' ' || (cell & 0xFF) == 0; }
