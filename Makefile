@@ -295,7 +295,7 @@ $(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests
 	$(Q)$(host_link)
 # The Linux programs, run as cron and a terminal would run them; the
 # scenarios' texts and fixtures are the expectations.
-UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc $(SCENARIOS) tests/unix_run.cc \
+UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc $(SCENARIOS) tests/unix_run.cc tests/hosted_runs.cc \
                pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 $(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
 	$(Q)$(host_link)
@@ -351,6 +351,7 @@ build/win/helpers/lasterr.exe build/win/helpers/hold.exe build/win/helpers/attrs
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $< -o $@
 WINE_RUNNER := tests/check.cc tests/screen.cc tests/files.cc $(SCENARIOS) tests/unix_run.cc tests/wine_run.cc \
+               tests/hosted_runs.cc \
                pcsim/rules.cc hosted/statuses.cc
 $(HOST)/windows_suite: $(call host_objects,$(WINE_RUNNER) tests/windows_suite.cc)
 	$(Q)$(host_link)

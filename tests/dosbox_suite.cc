@@ -21,11 +21,6 @@
 #include "floppy.h"
 #include "scenarios.h"
 
-static std::string dos_build() {
-    const char* dir = std::getenv("DOS_BUILD");
-    return dir ? dir : "build/dos";
-}
-
 // The FreeDOS package that make dist made, unzipped into `dir` as FreeDOS
 // installs a package into its own directory (C:\FREEDOS).
 static void unpack_freedos_package(const std::string& dir) {

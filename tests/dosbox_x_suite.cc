@@ -25,11 +25,6 @@
 
 const char* closing_word() { return "dosbox-x"; }
 
-static std::string dos_build() {
-    const char* dir = std::getenv("DOS_BUILD");
-    return dir ? dir : "build/dos";
-}
-
 static std::string session_script() {
     const char* dir = std::getenv("TESTS_DIR");
     return std::string(dir ? dir : "tests") + "/dosbox_x_session.js";

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -114,4 +115,25 @@ std::string replace_all(std::string text, const std::string& from, const std::st
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
     return text;
+}
+
+BoardFile read_only(BoardFile file) {
+    file.read_only = true;
+    return file;
+}
+
+std::vector<std::string> files_starting(const std::string& dir, const std::string& prefix) {
+    std::vector<std::string> names;
+    DIR* d = opendir(dir.c_str());
+    while (dirent* e = d ? readdir(d) : nullptr)
+        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
+    if (d) closedir(d);
+    return names;
+}
+
+size_t left_behind(const std::string& dir) { return files_starting(dir, ".dateflip").size(); }
+
+std::string dos_build() {
+    const char* dir = std::getenv("DOS_BUILD");
+    return dir ? dir : "build/dos";
 }

@@ -48,3 +48,11 @@ struct SessionWatch {
 void wait_for_sessions(const std::string& title, const std::vector<SessionWatch>& sessions, unsigned seconds);
 // Every file of a board, sorted by name; directories are left out.
 std::vector<BoardFile> board_files(const std::string& dir);
+// The file, read-only.
+BoardFile read_only(BoardFile file);
+// Files of a directory whose name begins with `prefix`; and those a run may
+// have left beside a target, a new file not renamed (".dateflip-XXXXXX").
+std::vector<std::string> files_starting(const std::string& dir, const std::string& prefix);
+size_t left_behind(const std::string& dir);
+// The DOS programs the DOSBox suites run: DOS_BUILD, or build/dos.
+std::string dos_build();

@@ -93,6 +93,10 @@ void check_files(const std::vector<BoardFile>& expected, const std::vector<Board
     }
 }
 
+void check_board(const std::vector<BoardFile>& expected, const std::string& dir) {
+    check_files(expected, board_files(dir));
+}
+
 static void check_mode_after(const Scenario& s, Machines machine, const Observed& o) {
     const ModeAfter& m = s.mode;
     DumpHeader d = dump_header_of(o.dump);

@@ -8,11 +8,6 @@ const BoardFile ANNUAL{"0920DISP.DF", "annual screen\r\n"};
 const BoardFile GENERAL{"GENERAL.DF", "general screen\r\n"};
 const BoardFile OLD_TARGET{"PRELOG.BBS", "yesterday's logon screen\r\n"};
 
-static BoardFile read_only(BoardFile file) {
-    file.read_only = true;
-    return file;
-}
-
 
 static std::string bytes(size_t count, int seed) {
     std::string data(count, 0);

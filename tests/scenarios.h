@@ -156,6 +156,8 @@ const int PROMPT_CURSOR_COLUMN = 1, PROMPT_CURSOR_ROW = 4;
 std::vector<BoardFile> board_after_copy(const std::vector<BoardFile>& files, const char* copied, const char* target);
 // Checks that a board holds exactly these files, by name and contents.
 void check_files(const std::vector<BoardFile>& expected, const std::vector<BoardFile>& actual);
+// The board in `dir` holds exactly these files.
+void check_board(const std::vector<BoardFile>& expected, const std::string& dir);
 
 // The old date and time stamp that a scenario's files are given where it
 // checks that they keep it, and whether every file of a board still has it.

@@ -20,151 +20,28 @@
 #include <thread>
 
 #include "check.h"
+#include "hosted_runs.h"
 #include "scenarios.h"
 #include "unix_run.h"
 
 static const std::string DATEFLIP = "dateflip", ROWSY = "rowsy";
-
-// The help pages as the log gets them: each page's rows, blank ends cut.
-static std::string lines(const std::vector<std::string>& rows) { return text_lines(rows); }
-static const std::string HELP_PAGES = lines(DATEFLIP_PAGE_1) + lines(DATEFLIP_PAGE_2);
-static const std::string& USAGE_LINES = DATEFLIP_USAGE_LINES;
-
-static const BoardFile LOWER_DATED{"09201995.df", "dated, lower case"}, LOWER_GENERAL{"general.df", "lower general"};
-
-using Case = RunCase;
-
-static void check_board(const std::vector<BoardFile>& expected, const std::string& dir) {
-    check_files(expected, board_files(dir));
-}
-
 static const std::string HINT = DATEFLIP_HINT;
+static const std::string& DATE = HOSTED_RUN_DATE;
 
-// Files beside the target that a run may have left: a named temporary.
-static size_t left_behind(const std::string& dir) { return files_starting(dir, ".dateflip").size(); }
-static const std::string DATE = "1995-09-20";
-
-// Today's candidates and date as the log gives them.
-static std::string today(const char* format) {
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    char text[128];
-    strftime(text, sizeof text, format, &local);
-    return text;
-}
-
-// An expected log with "{dir}" for the directory the run was in, and
-// "{today}" for the find warning's detail on today's date.
-static std::string in_dir(std::string text, const std::string& dir) {
-    const std::string today_detail = today("for %m/%d/%Y: no %m%d%Y.DF, %m%dDISP.DF or GENERAL.DF");
-    for (size_t at; (at = text.find("{today}")) != std::string::npos;) text.replace(at, 7, today_detail);
-    for (size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, dir);
-    return text;
-}
-static const std::string NOT_FOUND_TODAY = "dateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, {today})\n";
+// An expected text as a run in `dir` writes it on Unix (tests/hosted_runs.h).
+static std::string unix_text(const std::string& text, const std::string& dir) { return expected_text(text, dir, "terminal"); }
 
 TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
-    const Case cases[] = {
-        // Done: the hint on standard output, nothing on standard error (cron mails what it gets).
-        {"dated", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {DATED, ANNUAL, GENERAL, OLD_TARGET}, 0, HINT, "",
-         "09201995.DF"},
-        {"annual", DATEFLIP, {"--date=" + DATE, "PRELOG.BBS"}, {ANNUAL, GENERAL, OLD_TARGET}, 0, HINT, "",
-         "0920DISP.DF"},
-        {"dated of another year", DATEFLIP, {"--date", "1996-09-20", "PRELOG.BBS"}, {DATED, ANNUAL, GENERAL}, 0,
-         HINT, "", "0920DISP.DF"},
-        {"general", DATEFLIP, {"PRELOG.BBS", "--date", DATE}, {GENERAL, OLD_TARGET}, 0, HINT, "", "GENERAL.DF"},
-        {"lower-case candidates", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {LOWER_DATED, LOWER_GENERAL}, 0, HINT,
-         "", "09201995.df"},
-        {"lower-case general", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {LOWER_GENERAL, OLD_TARGET}, 0, HINT, "",
-         "general.df"},
-        {"of several spellings the first in byte order", DATEFLIP, {"--date", DATE, "PRELOG.BBS"},
-         {{"general.DF", "c"}, {"GENERAL.df", "a"}, {"General.Df", "b"}}, 0, HINT, "", "GENERAL.df"},
-        {"a name after --", DATEFLIP, {"--", "-PRELOG"}, {GENERAL}, 0, HINT, "", "GENERAL.DF", "-PRELOG"},
-        {"a name as ./-name", DATEFLIP, {"./-PRELOG"}, {GENERAL}, 0, HINT, "", "GENERAL.DF", "-PRELOG"},
-        // A dry run names the candidate and the target and changes nothing.
-        {"dry run", DATEFLIP, {"-n", "--date", DATE, "PRELOG.BBS"}, {DATED, GENERAL, OLD_TARGET}, 0,
-         "would copy 09201995.DF to PRELOG.BBS\n", ""},
-        {"dry run, lower case", DATEFLIP, {"--dry-run", "--date", DATE, "NEW.BBS"}, {LOWER_GENERAL}, 0,
-         "would copy general.df to NEW.BBS\n", ""},
-        // Warnings: status 1, one Unix line on standard error: the screen's
-        // text, where, for which day, and why; nothing changed.
-        {"no candidate", DATEFLIP, {"PRELOG.BBS"}, {OLD_TARGET}, 1, "", NOT_FOUND_TODAY},
-        {"dry run without a candidate", DATEFLIP, {"-n", "PRELOG.BBS"}, {}, 1, "", NOT_FOUND_TODAY},
-        {"no candidate on a given day", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {}, 1, "",
-         "dateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, for 09/20/1995: no 09201995.DF, 0920DISP.DF or "
-         "GENERAL.DF)\n"},
-        {"missing directory", DATEFLIP, {"NODIR/PRELOG.BBS"}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open NODIR/PRELOG.BBS (in {dir}: No such file or directory)\n"},
-        // Long names stand whole; any the kernel takes is taken.
-        {"a long name in a missing directory", DATEFLIP, {"NODIR/" + std::string(3000, 'N') + "/PRELOG.BBS"},
-         {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open NODIR/" + std::string(3000, 'N') +
-             "/PRELOG.BBS (in {dir}: No such file or directory)\n"},
-        {"a name longer than the kernel takes", DATEFLIP, {std::string(4096, 'N')}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open " + std::string(4096, 'N') + " (in {dir}: File name too long)\n"},
-        {"a name of 80 characters", DATEFLIP, {std::string(80, 'N')}, {GENERAL}, 0, HINT, "", "GENERAL.DF",
-         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"},
-        {"a name of 83 characters", DATEFLIP, {"./" + std::string(81, 'N')}, {GENERAL}, 0, HINT, "", "GENERAL.DF",
-         "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"},
-        // A control byte in the log as its glyph of the PC character set in the
-        // locale's: byte 1 is a smiling face, which ASCII lacks, 1Bh an arrow; other bytes as the name has them.
-        {"glyphs in a name", DATEFLIP, {"NODIR/\x01.BBS"}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open NODIR/\xE2\x98\xBA.BBS (in {dir}: No such file or directory)\n",
-         nullptr, "PRELOG.BBS", {"LANG=C.UTF-8"}},
-        {"glyphs in a name, in ASCII", DATEFLIP, {"NODIR/\x01\x1b\xC3\xA9.BBS"}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open NODIR/?<\xC3\xA9.BBS (in {dir}: No such file or directory)\n", nullptr,
-         "PRELOG.BBS", {"LANG=C"}},
-        {"an empty name", DATEFLIP, {""}, {GENERAL}, 2, "", "dateflip: an empty name names no file\n" + USAGE_LINES},
-        {"an empty name after --", DATEFLIP, {"--", ""}, {GENERAL}, 2, "",
-         "dateflip: an empty name names no file\n" + USAGE_LINES},
-        // Usage: status 2; the help pages, or a usage line, and nothing touched.
-        {"no argument", DATEFLIP, {}, {GENERAL, OLD_TARGET}, 2, "", HELP_PAGES},
-        {"two arguments", DATEFLIP, {"PRELOG.BBS", "EXTRA"}, {GENERAL, OLD_TARGET}, 2, "", HELP_PAGES},
-        {"unknown option", DATEFLIP, {"-x", "PRELOG.BBS"}, {GENERAL, OLD_TARGET}, 2, "",
-         "dateflip: unknown option '-x'\n" + USAGE_LINES},
-        {"a dash alone", DATEFLIP, {"-"}, {GENERAL}, 2, "", "dateflip: unknown option '-'\n" + USAGE_LINES},
-        {"a day that does not exist", DATEFLIP, {"--date", "2026-02-29", "PRELOG.BBS"}, {GENERAL}, 2, "",
-         "dateflip: not a date as YYYY-MM-DD: '2026-02-29'\n" + USAGE_LINES},
-        {"a date in another form", DATEFLIP, {"--date", "12/25/2026", "PRELOG.BBS"}, {GENERAL}, 2, "",
-         "dateflip: not a date as YYYY-MM-DD: '12/25/2026'\n" + USAGE_LINES},
-        {"--date without a date", DATEFLIP, {"PRELOG.BBS", "--date"}, {GENERAL}, 2, "",
-         "dateflip: --date wants a date, as YYYY-MM-DD\n" + USAGE_LINES},
-        // An option is its whole name, or a name that takes a value and "=value".
-        {"an option's name begun", DATEFLIP, {"--dates", DATE, "PRELOG.BBS"}, {GENERAL}, 2, "",
-         "dateflip: unknown option '--dates'\n" + USAGE_LINES},
-        {"a value for an option that takes none", DATEFLIP, {"--dry-run=yes", "PRELOG.BBS"}, {GENERAL}, 2, "",
-         "dateflip: unknown option '--dry-run=yes'\n" + USAGE_LINES},
-        {"a short option with a value", DATEFLIP, {"-n=1", "PRELOG.BBS"}, {GENERAL}, 2, "",
-         "dateflip: unknown option '-n=1'\n" + USAGE_LINES},
-        {"an empty date", DATEFLIP, {"--date=", "PRELOG.BBS"}, {GENERAL}, 2, "",
-         "dateflip: not a date as YYYY-MM-DD: ''\n" + USAGE_LINES},
-        {"a wrong option before --version", DATEFLIP, {"-x", "--version"}, {GENERAL}, 2, "",
-         "dateflip: unknown option '-x'\n" + USAGE_LINES},
-        // Asked for: the help to standard output, status 0, nothing touched.
-        {"--help", DATEFLIP, {"--help"}, {GENERAL, OLD_TARGET}, 0, HELP_PAGES, ""},
-        {"-h and a name", DATEFLIP, {"PRELOG.BBS", "-h"}, {GENERAL, OLD_TARGET}, 0, HELP_PAGES, ""},
-        {"--version", DATEFLIP, {"--version"}, {GENERAL}, 0,
-         "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick\n", ""},
-        // ROWSY: no terminal to resize is a failure; any argument shows its help.
-        {"ROWSY without a terminal", ROWSY, {}, {}, 1, "", "rowsy: no terminal to resize to 50 rows\n"},
-        {"ROWSY with an argument", ROWSY, {"/?"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
-        {"ROWSY --help", ROWSY, {"--help"}, {}, 0, lines(ROWSY_HELP_PAGE), ""},
-        {"ROWSY --version", ROWSY, {"--version"}, {}, 0, "Tarnwick Mode - Copyright (C) 1995 Morwen Tarnwick\n", ""},
-        // ROWSY reads no options: --help with more, or DATEFLIP's -n, is an argument, and shows its help.
-        {"ROWSY --help and more", ROWSY, {"--help", "x"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
-        {"ROWSY -n", ROWSY, {"-n"}, {}, 2, "", lines(ROWSY_HELP_PAGE)},
-    };
-    for (const Case& c : cases) {
-        check_context(c.name);
-        std::string dir = make_board(c.files);
+    for (const HostedRun* c : hosted_runs(ON_UNIX)) {
+        check_context(c->name);
+        std::string dir = make_board(c->files);
         RunOptions options;
-        options.environment = c.environment;
-        ProgramRun run = run_detached(program_path(c.program), c.arguments, dir, options);
-        CHECK_EQ(c.status, run.status);
-        CHECK_EQ(c.out, run.out);
-        CHECK_EQ(in_dir(c.err, dir), run.err);
-        check_board(board_after_copy(c.files, c.copied, c.target), dir);
+        options.environment = c->environment;
+        ProgramRun run = run_detached(program_path(c->program), c->arguments, dir, options);
+        CHECK_EQ(c->status, run.status);
+        CHECK_EQ(c->out, run.out);
+        CHECK_EQ(unix_text(c->err, dir), run.err);
+        check_board(board_after_copy(c->files, c->copied, c->target), dir);
     }
 }
 
@@ -419,7 +296,7 @@ NATIVE_TEST(a_display_file_rewritten_during_the_copy_is_copied_again_or_the_old_
         };
         ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
         CHECK_EQ(every_step ? 1 : 0, run.status);
-        CHECK_EQ(every_step ? in_dir("dateflip: WARNING! Could NOT read GENERAL.DF (in {dir}: GENERAL.DF changed while "
+        CHECK_EQ(every_step ? unix_text("dateflip: WARNING! Could NOT read GENERAL.DF (in {dir}: GENERAL.DF changed while "
                                      "it was copied)\n",
                                      dir)
                             : "",
@@ -516,7 +393,7 @@ TEST(a_folder_that_cannot_be_listed_is_said) {
     CHECK_EQ(0, chmod(dir.c_str(), 0777));
     CHECK_EQ(1, run.status);
     CHECK_EQ(HINT, run.out);
-    CHECK_EQ(in_dir("dateflip: {dir} could not be listed: names were looked for only as written (Permission denied)\n",
+    CHECK_EQ(unix_text("dateflip: {dir} could not be listed: names were looked for only as written (Permission denied)\n",
                     dir),
              run.err);
     CHECK_EQ(GENERAL.data, read_file(screens + "/PRELOG.BBS"));
@@ -569,7 +446,7 @@ TEST(a_dry_run_ends_as_the_run_would) {
             ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir, options);
             chmod(dir.c_str(), 0777);
             CHECK_EQ(c.status, run.status);
-            CHECK_EQ(in_dir(c.err, dir), run.err);
+            CHECK_EQ(unix_text(c.err, dir), run.err);
             CHECK_EQ(!c.done ? "" : dry_run ? "would copy GENERAL.DF to " + c.target + "\n" : HINT, run.out);
             if (dry_run) check_files(before, board_files(dir));
         }
@@ -671,7 +548,7 @@ NATIVE_TEST(a_pipe_whose_reader_leaves_is_a_write_that_failed) {
     };
     ProgramRun run = run_detached(program_path(DATEFLIP), {"PIPE"}, dir, options);
     CHECK_EQ(1, run.status);
-    CHECK_EQ(in_dir("dateflip: WARNING! Could NOT write PIPE (in {dir}: Broken pipe)\n", dir), run.err);
+    CHECK_EQ(unix_text("dateflip: WARNING! Could NOT write PIPE (in {dir}: Broken pipe)\n", dir), run.err);
 }
 
 TEST(nothing_waits_for_a_pipe_or_a_device) {
@@ -802,7 +679,7 @@ TEST(what_the_user_may_not_write_is_left_as_it_was) {
         ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
         chmod(dir.c_str(), 0777);
         CHECK_EQ(1, run.status);
-        CHECK_EQ(in_dir("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: " + c.reason + ")\n", dir), run.err);
+        CHECK_EQ(unix_text("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: " + c.reason + ")\n", dir), run.err);
         check_board({GENERAL, OLD_TARGET}, dir);
     }
 }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "check.h"
+#include "hosted_runs.h"
 #include "scenarios.h"
 #include "unix_run.h"
 #include "wine_run.h"
@@ -21,7 +22,7 @@
 const char* closing_word() { return "windows"; }
 
 static const std::string DATEFLIP = "dateflip.exe", ROWSY = "rowsy.exe";
-static const std::string DATE = "1995-09-20";
+static const std::string& DATE = HOSTED_RUN_DATE;
 
 static const Wine& wine() {
     static const Wine made = make_wine("test_windows_files");
@@ -30,6 +31,11 @@ static const Wine& wine() {
 
 // A Windows text stream's lines.
 static std::string crlf(const std::string& text) { return replace_all(text, "\n", "\r\n"); }
+
+// An expected text as a run in `dir` writes it on Windows (tests/hosted_runs.h).
+static std::string windows_text(const std::string& text, const std::string& dir) {
+    return crlf(expected_text(text, windows_path(dir), "console"));
+}
 
 static ProgramRun run_windows(const std::string& program, const std::vector<std::string>& arguments,
                               const std::string& dir, int time_limit_ms = 20000, const Wine& in = wine()) {
@@ -43,105 +49,30 @@ static ProgramRun run_windows(const std::string& program, const std::vector<std:
     return run_detached("/usr/bin/wine", argv, dir, options);
 }
 
-// Files that a run may have left beside a target: a new file not yet renamed.
-static size_t left_behind(const std::string& dir) { return files_starting(dir, ".dateflip").size(); }
-
-static BoardFile read_only(BoardFile file) {
-    file.read_only = true;
-    return file;
-}
-
-// An expected text with "{dir}" for the Windows name of the run's directory.
-static std::string in_dir(const std::string& text, const std::string& dir) {
-    return replace_all(text, "{dir}", windows_path(dir));
-}
-
 static const std::string HINT = crlf(DATEFLIP_HINT);
 
 // The board holds exactly these files, each read-only as it was, and
 // nothing a run left beside them; `untouched`: none was written (each keeps
 // the old stamp it was given).
-static void check_board(const std::vector<BoardFile>& expected, const std::string& dir, bool untouched) {
+static void check_windows_board(const std::vector<BoardFile>& expected, const std::string& dir, bool untouched) {
+    check_board(expected, dir);
     std::vector<BoardFile> actual = board_files(dir);
-    check_files(expected, actual);
     for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) CHECK_EQ(expected[i].read_only, actual[i].read_only);
     CHECK_EQ(size_t(0), left_behind(dir));
     if (untouched) CHECK(old_stamps_kept(dir));
 }
 
-using Case = RunCase;
-
 TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
-    static const BoardFile IDENTICAL{"PRELOG.BBS", GENERAL.data};
-    std::vector<Case> cases = {
-        // Done: the hint on standard output, nothing on standard error.
-        {"dated", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {DATED, ANNUAL, GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT,
-         "", "09201995.DF"},
-        {"annual", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {ANNUAL, GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT, "",
-         "0920DISP.DF"},
-        {"general", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT, "",
-         "GENERAL.DF"},
-        {"a new target", DATEFLIP, {"--date", DATE, "NEW.BBS"}, {GENERAL}, 0, DATEFLIP_HINT, "", "GENERAL.DF",
-         "NEW.BBS"},
-        {"a target of the same bytes", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {GENERAL, IDENTICAL}, 0,
-         DATEFLIP_HINT, ""},
-        // A device is written directly, and nothing on the board changes.
-        {"a device", DATEFLIP, {"--date", DATE, "NUL"}, {GENERAL, OLD_TARGET}, 0, DATEFLIP_HINT, ""},
-        // The console as a target, where there is none: refused, and nothing waits.
-        {"CON without a console", DATEFLIP, {"--date", DATE, "CON"}, {GENERAL, OLD_TARGET}, 1, "",
-         "dateflip: WARNING! Could NOT open CON (in {dir}: Invalid handle)\n"},
-        {"a dry run", DATEFLIP, {"-n", "--date", DATE, "PRELOG.BBS"}, {DATED, GENERAL, OLD_TARGET}, 0,
-         "would copy 09201995.DF to PRELOG.BBS\n", ""},
-        // A display file is only read: refused before anything is opened, a dry run too.
-        {"the general screen on a holiday", DATEFLIP, {"--date", "2026-12-25", "GENERAL.DF"},
-         {{"1225DISP.DF", "merry"}, GENERAL, OLD_TARGET}, 1, "",
-         "dateflip: WARNING! Could NOT open GENERAL.DF (in {dir}: a display file, which DATEFLIP only reads)\n"},
-        {"another day's screen in a dry run", DATEFLIP, {"-n", "--date", DATE, "0101disp.df"},
-         {{"0101DISP.DF", "happy new year"}, GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open 0101disp.df (in {dir}: a display file, which DATEFLIP only reads)\n"},
-        // Not done: status 1, the log line with the Windows directory and the system's reason.
-        {"a read-only target", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {GENERAL, read_only(OLD_TARGET)}, 1, "",
-         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Access denied)\n"},
-        {"a missing directory", DATEFLIP, {"--date", DATE, "NODIR\\PRELOG.BBS"}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open NODIR\\PRELOG.BBS (in {dir}: Path not found)\n"},
-        {"no GENERAL.DF", DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, {OLD_TARGET}, 1, "",
-         "dateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, for 09/20/1995: no 09201995.DF, 0920DISP.DF or "
-         "GENERAL.DF)\n"},
-        {"a name outside the Unix character set", DATEFLIP, {"--date", DATE, "NODIR\\\xC3\x84RGER.BBS"}, {GENERAL}, 1,
-         "", "dateflip: WARNING! Could NOT open NODIR\\\xC3\x84RGER.BBS (in {dir}: Path not found)\n"},
-        // The help asked for to standard output; after a wrong command line to standard error, status 2.
-        {"a directory as target", DATEFLIP, {"--date", DATE, "."}, {GENERAL}, 1, "",
-         "dateflip: WARNING! Could NOT open . (in {dir}: Access denied)\n"},
-        {"--help", DATEFLIP, {"--help"}, {GENERAL, OLD_TARGET}, 0, text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2),
-         ""},
-        {"/? as Windows users ask", DATEFLIP, {"/?"}, {GENERAL, OLD_TARGET}, 0,
-         text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2), ""},
-        {"no argument", DATEFLIP, {}, {GENERAL, OLD_TARGET}, 2, "",
-         text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2)},
-        {"an unknown option", DATEFLIP, {"-x", "PRELOG.BBS"}, {GENERAL, OLD_TARGET}, 2, "",
-         "dateflip: unknown option '-x'\n" + DATEFLIP_USAGE_LINES},
-        {"--version", DATEFLIP, {"--version"}, {GENERAL}, 0,
-         "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick\n", ""},
-        // ROWSY: no console to resize is a failure; its help as DATEFLIP's.
-        {"ROWSY without a console", ROWSY, {}, {}, 1, "", "rowsy: no console to resize to 50 rows\n"},
-        {"ROWSY /?", ROWSY, {"/?"}, {}, 0, text_lines(ROWSY_HELP_PAGE), ""},
-        {"ROWSY with an argument", ROWSY, {"x"}, {}, 2, "", text_lines(ROWSY_HELP_PAGE)},
-    };
-    // A switch as cmd's commands take one names no file (not C:\h): an
-    // unknown option, and nothing is touched.
-    for (const char* word : {"/h", "/help", "/list", "/version", "/1"})
-        cases.push_back({word, DATEFLIP, {"--date", DATE, word}, {GENERAL, OLD_TARGET}, 2, "",
-                         std::string("dateflip: unknown option '") + word + "'\n" + DATEFLIP_USAGE_LINES});
-    for (const Case& c : cases) {
-        check_context(c.name);
+    for (const HostedRun* c : hosted_runs(ON_WINDOWS)) {
+        check_context(c->name);
         int failures = failed_checks();
-        std::string dir = make_board(c.files);
+        std::string dir = make_board(c->files);
         give_old_stamps(dir);
-        ProgramRun run = run_windows(c.program, c.arguments, dir);
-        CHECK_EQ(c.status, run.status);
-        CHECK_EQ(crlf(c.out), run.out);
-        CHECK_EQ(crlf(in_dir(c.err, dir)), run.err);
-        check_board(board_after_copy(c.files, c.copied, c.target), dir, !c.copied);
+        ProgramRun run = run_windows(std::string(c->program) + ".exe", c->arguments, dir);
+        CHECK_EQ(c->status, run.status);
+        CHECK_EQ(crlf(c->out), run.out);
+        CHECK_EQ(windows_text(c->err, dir), run.err);
+        check_windows_board(board_after_copy(c->files, c->copied, c->target), dir, !c->copied);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -201,7 +132,7 @@ TEST(a_display_file_under_another_name_is_refused_and_left_whole) {
         const std::string reason = ": a display file, which DATEFLIP only reads)\r\n";
         CHECK_EQ(0u, run.err.find("dateflip: WARNING! Could NOT open " + n.name + " (in "));
         CHECK(run.err.size() > reason.size() && run.err.substr(run.err.size() - reason.size()) == reason);
-        check_board({NEW_YEAR, read_only(DATED), GENERAL}, dir, true);
+        check_windows_board({NEW_YEAR, read_only(DATED), GENERAL}, dir, true);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -289,8 +220,8 @@ TEST(files_held_open_are_waited_for_30_seconds_in_all) {
         for (const ProgramRun& held : o.held) CHECK_EQ(0, held.status);
         CHECK_EQ(c.status, o.run.status);
         CHECK_EQ(crlf(c.out), o.run.out);
-        CHECK_EQ(crlf(in_dir(c.err, o.dir)), o.run.err);
-        check_board(board_after_copy(c.files, c.copied, "PRELOG.BBS"), o.dir, !c.copied);
+        CHECK_EQ(windows_text(c.err, o.dir), o.run.err);
+        check_windows_board(board_after_copy(c.files, c.copied, "PRELOG.BBS"), o.dir, !c.copied);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -332,7 +263,7 @@ TEST(a_replaced_target_keeps_its_stored_name) {
         CHECK_EQ(0, run.status);
         CHECK_EQ(HINT, run.out);
         CHECK_EQ(std::string(), run.err);
-        check_board(board_after_copy(files, "GENERAL.DF", r.stored.c_str()), dir, false);
+        check_windows_board(board_after_copy(files, "GENERAL.DF", r.stored.c_str()), dir, false);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -378,7 +309,7 @@ TEST(a_replaced_target_keeps_its_hidden_and_system_attributes) {
         ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir);
         CHECK_EQ(0, run.status);
         CHECK_EQ(std::string(), run.err);
-        check_board(board_after_copy({GENERAL, OLD_TARGET}, "GENERAL.DF", "PRELOG.BBS"), dir, false);
+        check_windows_board(board_after_copy({GENERAL, OLD_TARGET}, "GENERAL.DF", "PRELOG.BBS"), dir, false);
         CHECK_EQ(show_value((r.set & (HIDDEN | SYSTEM)) | ARCHIVE), show_value(attributes_of(dir, "PRELOG.BBS")));
         CHECK_EQ(show_value(ARCHIVE), show_value(attributes_of(dir, "GENERAL.DF")));
         count_case(failed_checks() == failures);
@@ -402,8 +333,8 @@ TEST(a_read_only_target_is_refused_as_root_too) {
     std::filesystem::remove_all(as_root.prefix);
     CHECK_EQ(1, run.status);
     CHECK_EQ(std::string(), run.out);
-    CHECK_EQ(crlf(in_dir("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Access denied)\n", dir)), run.err);
-    check_board({GENERAL, read_only(OLD_TARGET)}, dir, true);
+    CHECK_EQ(windows_text("dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: Access denied)\n", dir), run.err);
+    check_windows_board({GENERAL, read_only(OLD_TARGET)}, dir, true);
 }
 
 // Run with an administrator's rights (as wine runs every program, and the
@@ -447,8 +378,8 @@ TEST(an_elevated_run_takes_no_file_of_more_than_one_name) {
         ProgramRun run = run_windows(r.limited ? "helpers/limited.exe" : DATEFLIP, arguments, dir);
         CHECK_EQ(r.status, run.status);
         CHECK_EQ(crlf(r.out), run.out);
-        CHECK_EQ(crlf(in_dir(r.err, dir)), run.err);
-        check_board(board_after_copy(files, r.copied, "PRELOG.BBS"), dir, !r.copied);
+        CHECK_EQ(windows_text(r.err, dir), run.err);
+        check_windows_board(board_after_copy(files, r.copied, "PRELOG.BBS"), dir, !r.copied);
         count_case(failed_checks() == failures);
     }
     check_context("");
@@ -476,7 +407,7 @@ TEST(a_device_s_name_in_a_folder_in_the_long_form_is_refused) {
         CHECK_EQ(crlf("dateflip: WARNING! Could NOT open " + target + " (in " + windows_path(dir) +
                       ": a device's name, which this form would make a file of)\n"),
                  run.err);
-        check_board({GENERAL, OLD_TARGET}, dir, true);
+        check_windows_board({GENERAL, OLD_TARGET}, dir, true);
         count_case(failed_checks() == failures);
     }
     for (const char* device : {"\\\\.\\NUL", "\\\\?\\NUL"}) {
@@ -486,13 +417,13 @@ TEST(a_device_s_name_in_a_folder_in_the_long_form_is_refused) {
         ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, device}, dir);
         CHECK_EQ(0, run.status);
         CHECK_EQ(std::string(), run.err);
-        check_board({GENERAL, OLD_TARGET}, dir, true);
+        check_windows_board({GENERAL, OLD_TARGET}, dir, true);
     }
     check_context("a name that only begins as a device's");
     std::string dir = make_board({GENERAL});
     ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "\\\\?\\" + windows_path(dir) + "\\NULL.BBS"}, dir);
     CHECK_EQ(0, run.status);
-    check_board(board_after_copy({GENERAL}, "GENERAL.DF", "NULL.BBS"), dir, false);
+    check_windows_board(board_after_copy({GENERAL}, "GENERAL.DF", "NULL.BBS"), dir, false);
     check_context("");
 }
 
@@ -531,7 +462,7 @@ TEST(long_paths_and_names_outside_ascii) {
         CHECK_EQ(HINT, run.out);
         CHECK_EQ(std::string(), run.err);
     }
-    check_board({GENERAL, {UMLAUT_TARGET, GENERAL.data}, {GREEK_TARGET, GENERAL.data}}, board, false);
+    check_windows_board({GENERAL, {UMLAUT_TARGET, GENERAL.data}, {GREEK_TARGET, GENERAL.data}}, board, false);
 
     check_context("a folder outside ASCII in the log");
     std::string folder = scratch_dir() + "/Tafel-\xC3\x9C";
@@ -565,7 +496,7 @@ TEST(the_sample_board_on_today_s_date) {
     CHECK_EQ(0, run.status);
     CHECK_EQ(HINT, run.out);
     CHECK_EQ(std::string(), run.err);
-    check_board(board_after_copy(board, copied, "PRELOG.BBS"), dir, false);
+    check_windows_board(board_after_copy(board, copied, "PRELOG.BBS"), dir, false);
     check_context("");
 }
 
@@ -575,10 +506,10 @@ TEST(a_folder_named_as_a_candidate_is_passed_over) {
     ProgramRun run = run_windows(DATEFLIP, {"--date", DATE, "PRELOG.BBS"}, dir);
     CHECK_EQ(1, run.status);  // done, but the sysop should look
     CHECK_EQ(HINT, run.out);
-    CHECK_EQ(crlf(in_dir("dateflip: 09201995.DF passed over (in {dir}, for 09/20/1995: a directory, not a regular file)\n",
-                         dir)),
+    CHECK_EQ(windows_text("dateflip: 09201995.DF passed over (in {dir}, for 09/20/1995: a directory, not a regular file)\n",
+                         dir),
              run.err);
-    check_board(board_after_copy({ANNUAL}, "0920DISP.DF", "PRELOG.BBS"), dir, false);
+    check_windows_board(board_after_copy({ANNUAL}, "0920DISP.DF", "PRELOG.BBS"), dir, false);
 }
 
 // cmd running a batch file, without a console, as a scheduled task runs one.

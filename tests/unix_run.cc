@@ -442,12 +442,3 @@ PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& ar
     if (terminal.stderr_to_file) run.err = read_file(err_path);
     return run;
 }
-
-std::vector<std::string> files_starting(const std::string& dir, const std::string& prefix) {
-    std::vector<std::string> names;
-    DIR* d = opendir(dir.c_str());
-    while (dirent* e = d ? readdir(d) : nullptr)
-        if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) == 0) names.push_back(e->d_name);
-    if (d) closedir(d);
-    return names;
-}

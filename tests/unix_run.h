@@ -104,22 +104,3 @@ struct PtyRun {
 PtyRun run_on_pty(const std::string& program, const std::vector<std::string>& arguments, const std::string& dir,
                   const PtyTerminal& terminal, bool stdout_to_file = true,
                   const std::vector<std::string>& environment = {});
-
-// A row of a table of runs without a terminal (or a console): the program
-// with its arguments in a board of `files`, the status and what it writes
-// (with "\n" line ends); the board afterwards as it was, but for `target`
-// holding the file named `copied`.
-struct RunCase {
-    const char* name;
-    const std::string& program;
-    std::vector<std::string> arguments;
-    std::vector<BoardFile> files;
-    int status;
-    std::string out, err;
-    const char* copied = nullptr;
-    const char* target = "PRELOG.BBS";
-    std::vector<std::string> environment = {};  // a locale, say (the Linux programs' runs)
-};
-
-// Files of a directory whose name begins with `prefix`.
-std::vector<std::string> files_starting(const std::string& dir, const std::string& prefix);
