@@ -28,40 +28,77 @@ endif
 # The sources, by what they are. Programs and the console sit above the seam
 # (platform/); each back end supplies the seam and is picked by a file list.
 PLATFORM := platform/command_tail.cc
-# DOS's statuses and name length, for DOS and for the simulated PC that runs the programs as DOS does.
-DOS_RULES := platform/dos_rules.cc
 CONSOLE := console/console.cc
 START := console/start.cc
+# What every program links above the seam, on every build.
+ABOVE_SEAM := $(PLATFORM) $(CONSOLE) $(START)
+
+# ---- The programs: for each NAME, its lists ----
+# NAME: its sources, which every build links. NAME_OPTIONS: its options,
+# for a hosted start-up (DATEFLIP's calendar, check and log are among
+# them). NAME_NO_OPTIONS: what DOS, and the simulated PC that runs the
+# programs as DOS does, link in their place (ROWSY reads none anywhere).
+# NAME_ARGUMENTS: how its DOS start-up reads the command tail (ROWSY's tells
+# only whether any argument was given). A new program is one more name and
+# its lists.
+PROGRAM_NAMES := DATEFLIP ROWSY
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
-ROWSY := rowsy/run.cc rowsy/help.cc
-# Each program's options, for the hosted start-up; DOS, and the simulated PC
-# that runs the programs as DOS does, read none. DATEFLIP's calendar (--list) is one of its options.
 DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc \
                     dateflip/run_log.cc dateflip/display_files.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
+DATEFLIP_ARGUMENTS := dos/arguments.S
+ROWSY := rowsy/run.cc rowsy/help.cc
 ROWSY_OPTIONS := rowsy/options.cc
+ROWSY_NO_OPTIONS :=
+ROWSY_ARGUMENTS := dos/any_argument.cc
+# A program's sources on a hosted build and on DOS or the simulated PC,
+# beside the back end's; and its file's name on a hosted system.
+hosted_program = $(ABOVE_SEAM) $($(1)) $($(1)_OPTIONS)
+dos_program = $(ABOVE_SEAM) $($(1)) $($(1)_NO_OPTIONS)
+lower = $(shell echo $(1) | tr A-Z a-z)
+upper = $(shell echo $(1) | tr a-z A-Z)
+# program_rule FILE, OBJECTS, LINK[, ARGUMENT]: FILE linked from OBJECTS by
+# the macro LINK, called with ARGUMENT.
+define program_rule
+$(1): $(2)
+	$$(Q)$$(call $(3),$(4))
+endef
+# hosted_build FOLDER, OBJECTS, BACK-END, LINK[, ARGUMENT, ENDING]: every
+# program in FOLDER (its name in lower case, then ENDING), linked by the
+# macro LINK (called with ARGUMENT) from objects in the folder OBJECTS of
+# its hosted sources and of the back end's list, named BACK-END. A hosted
+# back end's build is its list and this line.
+hosted_build = $(foreach p,$(PROGRAM_NAMES),$(eval $(call program_rule,$(1)/$(call lower,$(p))$(6),\
+    $(patsubst %.cc,$(2)/%.o,$(call hosted_program,$(p)) $($(3))),$(4),$(5))))
+
+# ---- The back ends: one list each, linked with a program's sources ----
+# DOS's statuses and name length, for DOS and for the simulated PC that runs the programs as DOS does.
+DOS_RULES := platform/dos_rules.cc
+DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
 PCSIM := pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
 PC_TEXT := platform/pc_text.cc
-# The simulated PC's runs on Linux take their files from the Unix back end.
-UNIX_FILE_CALLS := unix/files.cc unix/replace.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc \
-                   unix/rights.cc unix/root_rights.cc unix/linux.cc unix/text.cc
-UNIX_FILES := $(UNIX_FILE_CALLS) unix/host.cc unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc \
-              $(PC_TEXT)
-# What every hosted back end shares: the start-up that reads the options, the end of the run,
-# the mirror of the simulated screen, the calendar's display files, the statuses.
+# What every hosted back end shares: the start-up that reads the options,
+# the end of the run and its log, the output, the keys, the display's size,
+# the mirror of the simulated screen, a folder's names, the statuses.
 HOSTED := hosted/start.cc hosted/end.cc hosted/log.cc hosted/output.cc hosted/keys.cc hosted/display.cc \
           hosted/statuses.cc hosted/today.cc hosted/mirror.cc hosted/snapshot.cc hosted/notes.cc hosted/file_calls.cc
-# The Unix back end: the simulated VGA as the screen, mirrored to the terminal.
-UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/keys.cc unix/key_codes.cc $(UNIX_FILE_CALLS) \
-                 unix/terminal.cc \
-                 unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
-                 pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
-# The Windows back end: the simulated VGA as the screen, mirrored to the console.
+# What every hosted back end takes from the simulated PC: its adapter as the screen.
+HOSTED_SCREEN := pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
+# The Unix back end: the simulated VGA mirrored to the terminal. Its file
+# calls are plain POSIX but for unix/linux.cc; the simulated PC's runs on
+# Linux take them, with standard output unchanged (SIM_BACK_END).
+UNIX_FILE_CALLS := unix/files.cc unix/replace.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc \
+                   unix/rights.cc unix/root_rights.cc unix/linux.cc unix/text.cc
+UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/keys.cc unix/key_codes.cc unix/terminal.cc \
+                 $(UNIX_FILE_CALLS) unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
+                 $(HOSTED_SCREEN)
+# The Windows back end: the simulated VGA mirrored to the console.
 WIN_BACK_END := win/start.cc win/host.cc win/screen.cc win/keys.cc win/key_codes.cc win/terminal.cc win/text.cc \
                 win/files.cc win/file_rules.cc win/identity.cc win/copy.cc win/folders.cc win/replace.cc win/held.cc \
-                win/links.cc \
-                pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
-DOS_BACK_END := dos/dos.cc dos/bios.cc dos/portable.cc dos/memory.cc $(DOS_RULES)
+                win/links.cc $(HOSTED_SCREEN)
+# The simulated PC, for the tests: the programs run as on DOS, their files Unix's.
+SIM_BACK_END := $(PCSIM) $(UNIX_FILE_CALLS) unix/host.cc unix/plain_stdout.cc hosted/snapshot.cc hosted/notes.cc \
+                hosted/file_calls.cc $(PC_TEXT)
 
 # ---- Packed texts: the screens' texts, packed by a host tool at build time ----
 # Both builds compile the same packed data, so the tests on Linux unpack it too.
@@ -103,13 +140,13 @@ DOS_LINK = $(CXX) $(DOS_FLAGS) -static -Wl,-m,elf_i386 -Wl,-T,dos/dos.ld -Wl,--g
            -Wl,--no-warn-rwx-segments -Wl,--build-id=none
 OBJCOPY ?= objcopy
 dos_objects = $(patsubst %,$(DOS)/obj/%.o,$(1))
-DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(PLATFORM) $(CONSOLE) $(START))
+DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(ABOVE_SEAM))
 # Each program's start-up (dos/start.S) names it in its refusal on an old CPU.
 start_object = $(DOS)/obj/start/$(1).o
-# ROWSY's start-up tells only whether any argument was given: it reads none.
-DATEFLIP_DOS_OBJECTS := $(call start_object,DATEFLIP) $(DOS_COMMON) \
-                        $(call dos_objects,dos/arguments.S $(DATEFLIP) $(DATEFLIP_NO_OPTIONS))
-ROWSY_DOS_OBJECTS := $(call start_object,ROWSY) $(DOS_COMMON) $(call dos_objects,dos/any_argument.cc $(ROWSY))
+# A program's objects on DOS, in the order the link has always had them.
+dos_program_objects = $(call start_object,$(1)) $(DOS_COMMON) \
+                      $(call dos_objects,$($(1)_ARGUMENTS) $($(1)) $($(1)_NO_OPTIONS))
+dos_link = $(say) LINK $@; mkdir -p $(dir $@); $(DOS_LINK) -o $@ $(filter %.o,$^)
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
@@ -129,12 +166,7 @@ $(DOS)/obj/start/%-ON-286.o: dos/start.S
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -m16 -DPROGRAM_NAME=$* -DFLAGS_PROBE=0 -c $< -o $@
 
-$(DOS)/DATEFLIP.elf: $(DATEFLIP_DOS_OBJECTS) dos/dos.ld
-	$(say) LINK $@
-	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
-$(DOS)/ROWSY.elf: $(ROWSY_DOS_OBJECTS) dos/dos.ld
-	$(say) LINK $@
-	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
+$(foreach p,$(PROGRAM_NAMES),$(eval $(call program_rule,$(DOS)/$(p).elf,$(call dos_program_objects,$(p)) dos/dos.ld,dos_link)))
 $(DOS)/%.EXE: $(DOS)/%.elf
 	$(say) EXE $@
 	$(Q)$(OBJCOPY) -O binary $< $@
@@ -144,28 +176,17 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.S tests/dos/services_dos.cc tests/dos/screen_files.cc \
                                                    tests/dos/helper.cc)
 HELPERS := setdate scrprep scrdump lasterr memfree
-upper = $(shell echo $(1) | tr a-z A-Z)
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
-define helper_rule
-$(DOS)/helpers/$(call upper,$(1)).elf: $(call start_object,$(call upper,$(1))) $(HELPER_COMMON) \
-                                       $(DOS)/obj/tests/dos/$(1).cc.o dos/dos.ld
-	$$(say) LINK $$@
-	@mkdir -p $$(dir $$@)
-	$$(Q)$$(DOS_LINK) -o $$@ $$(filter %.o,$$^)
-endef
-$(foreach h,$(HELPERS),$(eval $(call helper_rule,$(h))))
+$(foreach h,$(HELPERS),$(eval $(call program_rule,$(DOS)/helpers/$(call upper,$(h)).elf,\
+    $(call start_object,$(call upper,$(h))) $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(h).cc.o dos/dos.ld,dos_link)))
 # The programs as an 8086 or 286 would run them, for their refusal in DOSBox:
 # each one's objects with the start-up whose CPU check a 386 fails.
 OLD_CPU_EXES := $(DOS)/helpers/OLDFLIP.EXE $(DOS)/helpers/OLDROWSY.EXE
-on_286 = $(call start_object,$(1)-ON-286) $(filter-out $(call start_object,$(1)),$(2))
-$(DOS)/helpers/OLDFLIP.elf: $(call on_286,DATEFLIP,$(DATEFLIP_DOS_OBJECTS)) dos/dos.ld
-$(DOS)/helpers/OLDROWSY.elf: $(call on_286,ROWSY,$(ROWSY_DOS_OBJECTS)) dos/dos.ld
-$(OLD_CPU_EXES:.EXE=.elf):
-	$(say) LINK $@
-	@mkdir -p $(dir $@)
-	$(Q)$(DOS_LINK) -o $@ $(filter %.o,$^)
+on_286 = $(call start_object,$(1)-ON-286) $(filter-out $(call start_object,$(1)),$(call dos_program_objects,$(1)))
+$(eval $(call program_rule,$(DOS)/helpers/OLDFLIP.elf,$(call on_286,DATEFLIP) dos/dos.ld,dos_link))
+$(eval $(call program_rule,$(DOS)/helpers/OLDROWSY.elf,$(call on_286,ROWSY) dos/dos.ld,dos_link))
 
-dos: $(DOS)/DATEFLIP.EXE $(DOS)/ROWSY.EXE $(HELPER_EXES) $(OLD_CPU_EXES)
+dos: $(PROGRAM_NAMES:%=$(DOS)/%.EXE) $(HELPER_EXES) $(OLD_CPU_EXES)
 
 # ---- Linux: the two programs on the terminal back end, optimised, without sanitizers ----
 # Every hosted build: a 32-bit one (armhf) reads a directory of 64-bit inode
@@ -174,8 +195,6 @@ HOSTED_ABI := -D_FILE_OFFSET_BITS=64 -D_TIME_BITS=64
 # The caller's flags (a package's hardening) come after our own, so they
 # add to them; -Werror stays on under them.
 RELEASE_FLAGS = -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exceptions -fno-rtti $(CPPFLAGS) $(CXXFLAGS)
-DATEFLIP_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(UNIX_BACK_END)
-ROWSY_UNIX := $(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(UNIX_BACK_END)
 # The console fonts are read through zlib, which every Debian system has;
 # otherwise only the C library: a run at every logon starts as fast as cp does.
 # zlib where the console font's reading is linked, and only there.
@@ -190,14 +209,11 @@ $(2)/%.o: %.cc
 	$$(say) $(4) $$<
 	@mkdir -p $$(dir $$@)
 	$$(Q)$(3) $$(RELEASE_FLAGS) -MMD -MP -c $$< -o $$@
-$(1)/dateflip: $$(patsubst %.cc,$(2)/%.o,$$(DATEFLIP_UNIX))
-	$$(Q)$$(call release_link,$(3))
-$(1)/rowsy: $$(patsubst %.cc,$(2)/%.o,$$(ROWSY_UNIX))
-	$$(Q)$$(call release_link,$(3))
+$(call hosted_build,$(1),$(2),UNIX_BACK_END,release_link,$(3))
 endef
 REL := build/host/release
 release_objects = $(patsubst %.cc,$(REL)/%.o,$(1))
-PROGRAMS := build/host/dateflip build/host/rowsy
+PROGRAMS := $(foreach p,$(PROGRAM_NAMES),build/host/$(call lower,$(p)))
 $(eval $(call unix_build,build/host,$(REL),$(CXX),CXXO2))
 linux: $(PROGRAMS)
 
@@ -223,7 +239,7 @@ armhf_CXX ?= arm-linux-gnueabihf-g++
 arm64_QEMU := qemu-aarch64 -L /usr/aarch64-linux-gnu
 armhf_QEMU := qemu-arm -L /usr/arm-linux-gnueabihf
 $(foreach a,$(ARM_BUILDS),$(eval $(call unix_build,build/$(a),build/$(a)/obj,$($(a)_CXX),$(a))))
-ARM_PROGRAMS := $(foreach a,$(ARM_BUILDS),build/$(a)/dateflip build/$(a)/rowsy)
+ARM_PROGRAMS := $(foreach a,$(ARM_BUILDS),$(PROGRAMS:build/host/%=build/$(a)/%))
 HAVE_ARM := $(and $(shell command -v $(arm64_CXX) 2>/dev/null),$(shell command -v $(armhf_CXX) 2>/dev/null))
 $(eval $(call optional_build,arm,$(ARM_PROGRAMS),$(HAVE_ARM),$(arm64_CXX) or $(armhf_CXX)))
 
@@ -246,11 +262,8 @@ $(WIN)/obj/%.o: %.cc
 # Each link's map (build/win/PROGRAM.map) says what takes the bytes.
 win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ \
            -lshell32
-WIN_PROGRAMS := $(WIN)/dateflip.exe $(WIN)/rowsy.exe
-$(WIN)/dateflip.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_OPTIONS) $(WIN_BACK_END))
-	$(Q)$(win_link)
-$(WIN)/rowsy.exe: $(call win_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(ROWSY_OPTIONS) $(WIN_BACK_END))
-	$(Q)$(win_link)
+WIN_PROGRAMS := $(PROGRAMS:build/host/%=$(WIN)/%.exe)
+$(call hosted_build,$(WIN),$(WIN)/obj,WIN_BACK_END,win_link,,.exe)
 $(eval $(call optional_build,windows,$(WIN_PROGRAMS),$(HAVE_MINGW),$(MINGW_CXX)))
 
 # ---- Host: the tests on the simulated PC, the DOSBox suite, the demo's printer ----
@@ -265,76 +278,57 @@ $(OBJ)/%.o: %.cc
 	$(Q)$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
 host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
 
+# host_test NAME, SOURCES: the test program build/host/NAME, linked from
+# SOURCES and the runner of their TEST cases (tests/check.cc).
+host_test = $(eval $(call program_rule,$(HOST)/$(1),$(call host_objects,tests/check.cc $(2)),host_link))
+
 # The scenario table, the filter of its rows, the help pages, the dump files
 # and the checks, which every runner of the table links.
 SCENARIOS := tests/scenario_table.cc tests/scenario_runs.cc tests/help_pages.cc tests/dumps.cc tests/scenario_checks.cc
-SIM_RUNNER := tests/check.cc tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) \
-              tests/sim_scenarios.cc tests/sim_services.cc tests/dos/screen_files.cc
-TESTS := $(HOST)/test_console $(HOST)/test_command_tail $(HOST)/test_pcsim $(HOST)/test_dateflip $(HOST)/test_rowsy $(HOST)/test_dos_parts \
-         $(HOST)/test_unix_files $(HOST)/test_unix_rights $(HOST)/test_unix_calendar $(HOST)/test_unix_rules $(HOST)/test_unix_terminal \
-         $(HOST)/test_unix_tmux $(HOST)/test_unix_font
+SIM_RUNNER := tests/screen.cc tests/files.cc tests/harness.cc $(SCENARIOS) tests/sim_scenarios.cc tests/sim_services.cc \
+              tests/dos/screen_files.cc
+SIM_TESTS := $(foreach p,$(PROGRAM_NAMES),test_$(call lower,$(p)))
+TESTS := $(addprefix $(HOST)/,test_console test_command_tail test_pcsim $(SIM_TESTS) test_dos_parts test_unix_files \
+                              test_unix_rights test_unix_calendar test_unix_rules test_unix_terminal test_unix_tmux \
+                              test_unix_font)
 
-$(HOST)/test_console: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/screen.cc tests/test_console.cc)
-	$(Q)$(host_link)
-$(HOST)/test_command_tail: $(call host_objects,$(PLATFORM) tests/check.cc tests/test_command_tail.cc)
-	$(Q)$(host_link)
-$(HOST)/test_pcsim: $(call host_objects,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/check.cc tests/test_mirror.cc \
-                       tests/test_cursor_rules.cc)
-	$(Q)$(host_link)
-$(HOST)/test_dateflip: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(DATEFLIP) $(DATEFLIP_NO_OPTIONS) \
-                          $(PCSIM) $(UNIX_FILES) \
-                          $(SIM_RUNNER) tests/test_dateflip.cc)
-	$(Q)$(host_link)
-$(HOST)/test_rowsy: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(ROWSY) $(PCSIM) $(UNIX_FILES) \
-                       $(SIM_RUNNER) tests/test_rowsy.cc)
-	$(Q)$(host_link)
-$(HOST)/test_unix_font: $(call host_objects,unix/font_rows.cc unix/font_files.cc unix/psf.cc tests/check.cc tests/test_unix_font.cc \
-                          tests/test_font_files.cc)
-	$(Q)$(host_link)
-$(HOST)/test_dos_parts: $(call host_objects,dos/portable.cc tests/check.cc tests/test_dos_parts.cc)
-	$(Q)$(host_link)
+$(call host_test,test_console,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/screen.cc tests/test_console.cc)
+$(call host_test,test_command_tail,$(PLATFORM) tests/test_command_tail.cc)
+$(call host_test,test_pcsim,$(PLATFORM) $(CONSOLE) $(PCSIM) tests/test_mirror.cc tests/test_cursor_rules.cc)
+# Each program on the simulated PC, as DOS runs it, judged by its rows of the scenario table.
+$(foreach p,$(PROGRAM_NAMES),\
+    $(call host_test,test_$(call lower,$(p)),$(call dos_program,$(p)) $(SIM_BACK_END) $(SIM_RUNNER) tests/test_$(call lower,$(p)).cc))
+$(call host_test,test_unix_font,unix/font_rows.cc unix/font_files.cc unix/psf.cc tests/test_unix_font.cc tests/test_font_files.cc)
+$(call host_test,test_dos_parts,dos/portable.cc tests/test_dos_parts.cc)
 # The Linux programs, run as cron and a terminal would run them; the
-# scenarios' texts and fixtures are the expectations.
-UNIX_RUNNER := tests/check.cc tests/files.cc tests/screen.cc $(SCENARIOS) tests/unix_run.cc tests/hosted_runs.cc \
-               pcsim/rules.cc pcsim/process.cc $(DOS_RULES)
-$(HOST)/test_unix_files: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_files.cc)
-	$(Q)$(host_link)
-$(HOST)/test_unix_rights: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_rights.cc)
-	$(Q)$(host_link)
-$(HOST)/test_unix_terminal: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
-	$(Q)$(host_link)
-$(HOST)/test_unix_calendar: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_calendar.cc)
-	$(Q)$(host_link)
-$(HOST)/test_unix_rules: $(call host_objects,$(UNIX_RUNNER) tests/test_unix_rules.cc)
-	$(Q)$(host_link)
+# scenarios' texts and fixtures, and the hosted runs' table, are the expectations.
+UNIX_RUNNER := tests/files.cc tests/screen.cc $(SCENARIOS) tests/unix_run.cc tests/hosted_runs.cc pcsim/rules.cc \
+               pcsim/process.cc $(DOS_RULES)
+$(foreach t,files rights calendar rules,$(call host_test,test_unix_$(t),$(UNIX_RUNNER) tests/test_unix_$(t).cc))
+$(call host_test,test_unix_terminal,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_terminal.cc)
 run-test_unix_files run-test_unix_rights run-test_unix_calendar run-test_unix_rules run-test_unix_terminal: $(PROGRAMS)
 # The same file, calendar and terminal tests on each ARM build, under
 # qemu-user, with a closing line of each build's own ("arm64: N passed, 0 failed").
-$(HOST)/test_unix_emulated: $(call host_objects,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_files.cc \
-                               tests/test_unix_calendar.cc tests/test_unix_terminal.cc tests/emulated_build.cc)
-	$(Q)$(host_link)
+$(call host_test,test_unix_emulated,$(UNIX_RUNNER) unix/key_codes.cc $(PC_TEXT) tests/test_unix_files.cc \
+                                    tests/test_unix_calendar.cc tests/test_unix_terminal.cc tests/emulated_build.cc)
 ARM_TESTS := $(addprefix run-arm-test-,$(ARM_BUILDS))
-$(ARM_TESTS): run-arm-test-%: $(HOST)/test_unix_emulated build/%/dateflip build/%/rowsy
+$(ARM_TESTS): run-arm-test-%: $(HOST)/test_unix_emulated $(addprefix build/%/,$(notdir $(PROGRAMS)))
 	@echo "== $< on $*, under $(firstword $($*_QEMU))" && PROGRAMS=build/$* EMULATOR="$($*_QEMU)" ./$<
 # The armhf programs take the C library's 64-bit file and time calls, on any file system.
-abi-test: build/armhf/dateflip build/armhf/rowsy
+abi-test: $(PROGRAMS:build/host/%=build/armhf/%)
 	@echo "== abi-test" && sh scripts/abi-test $(armhf_CXX:g++=readelf) $$($(armhf_CXX) -print-file-name=libc.so.6) $^
 arm-test: $(ARM_TESTS) abi-test
 # A screen painted the same way on the terminal and on the simulated PC.
-$(HOST)/paint_terminal: $(call host_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc)
-	$(Q)$(host_link)
-$(HOST)/test_unix_tmux: $(call host_objects,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc \
-                           pcsim/clock.cc $(PLATFORM) $(CONSOLE) $(START) $(PC_TEXT) tests/paint.cc \
-                           tests/test_unix_tmux.cc)
-	$(Q)$(host_link)
+$(eval $(call program_rule,$(HOST)/paint_terminal,$(call host_objects,$(ABOVE_SEAM) $(UNIX_BACK_END) tests/paint.cc),\
+                           host_link))
+$(call host_test,test_unix_tmux,$(UNIX_RUNNER) tests/harness.cc pcsim/adapter.cc pcsim/display.cc pcsim/clock.cc \
+                                $(ABOVE_SEAM) $(PC_TEXT) tests/paint.cc tests/test_unix_tmux.cc)
 run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
-$(HOST)/dosbox_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc tests/files.cc \
-                         $(SCENARIOS) tests/floppy.cc tests/dosbox_suite.cc)
-	$(Q)$(host_link)
-# The same scenarios on DOSBox-X, run by Node from the package that tests/package-lock.json pins.
-$(HOST)/dosbox_x_suite: $(call host_objects,pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/check.cc tests/screen.cc \
-                           tests/files.cc $(SCENARIOS) tests/floppy.cc tests/dosbox_x_suite.cc)
-	$(Q)$(host_link)
+# The scenarios in DOSBox, and again on DOSBox-X, run by Node from the
+# package that tests/package-lock.json pins.
+DOSBOX_RUNNER := pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/screen.cc tests/files.cc $(SCENARIOS) tests/floppy.cc
+$(call host_test,dosbox_suite,$(DOSBOX_RUNNER) tests/dosbox_suite.cc)
+$(call host_test,dosbox_x_suite,$(DOSBOX_RUNNER) tests/dosbox_x_suite.cc)
 # ---- Windows: the test helpers, built with mingw-w64, and the suites that run the programs under wine ----
 # mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
 HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
@@ -350,13 +344,10 @@ build/win/helpers/lasterr.exe build/win/helpers/hold.exe build/win/helpers/attrs
 	$(say) WINCXX $@
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_HELPER_FLAGS) $< -o $@
-WINE_RUNNER := tests/check.cc tests/screen.cc tests/files.cc $(SCENARIOS) tests/unix_run.cc tests/wine_run.cc \
-               tests/hosted_runs.cc \
+WINE_RUNNER := tests/screen.cc tests/files.cc $(SCENARIOS) tests/unix_run.cc tests/wine_run.cc tests/hosted_runs.cc \
                pcsim/rules.cc hosted/statuses.cc
-$(HOST)/windows_suite: $(call host_objects,$(WINE_RUNNER) tests/windows_suite.cc)
-	$(Q)$(host_link)
-$(HOST)/test_windows_files: $(call host_objects,$(WINE_RUNNER) tests/test_windows_files.cc)
-	$(Q)$(host_link)
+$(call host_test,windows_suite,$(WINE_RUNNER) tests/windows_suite.cc)
+$(call host_test,test_windows_files,$(WINE_RUNNER) tests/test_windows_files.cc)
 WINDOWS_TESTS := $(HOST)/windows_suite $(HOST)/test_windows_files
 # On a loaded machine wine now and then fails to start a program (cmd's
 # "Can't recognize ...", or a run that ends with 1 and writes nothing): a
@@ -370,22 +361,18 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 CONSOLE_TEST := build/console
 static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) $(LDFLAGS) -static $^ -o $@ $(UNIX_LIBS)
 # Static, they stand in for the account lookups (tests/no_accounts.cc): the test's machine has no accounts.
-$(CONSOLE_TEST)/rowsy: $(call release_objects,$(ROWSY_UNIX) tests/no_accounts.cc)
-	$(Q)$(static_link)
-$(CONSOLE_TEST)/dateflip: $(call release_objects,$(DATEFLIP_UNIX) tests/no_accounts.cc)
-	$(Q)$(static_link)
-$(CONSOLE_TEST)/paint: $(call release_objects,$(PLATFORM) $(CONSOLE) $(START) $(UNIX_BACK_END) tests/paint.cc \
-                          tests/no_accounts.cc)
-	$(Q)$(static_link)
+CONSOLE_TEST_BACK_END := $(UNIX_BACK_END) tests/no_accounts.cc
+$(call hosted_build,$(CONSOLE_TEST),$(REL),CONSOLE_TEST_BACK_END,static_link)
+$(eval $(call program_rule,$(CONSOLE_TEST)/paint,$(call release_objects,$(ABOVE_SEAM) $(CONSOLE_TEST_BACK_END) tests/paint.cc),\
+                           static_link))
 $(CONSOLE_TEST)/init: tests/test_linux_console.cc tests/check.cc tests/check.h
 	$(say) LINK $@
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) -std=c++20 $(WARNINGS) -O1 -static $(filter %.cc,$^) -o $@
-CONSOLE_TEST_PROGRAMS := $(addprefix $(CONSOLE_TEST)/,init rowsy dateflip paint)
+CONSOLE_TEST_PROGRAMS := $(addprefix $(CONSOLE_TEST)/,init $(notdir $(PROGRAMS)) paint)
 console-test: $(CONSOLE_TEST_PROGRAMS)
 	@echo "== console-test" && sh scripts/console-test $(CONSOLE_TEST)
-$(HOST)/show_screen: $(call host_objects,demo/show_screen.cc $(PC_TEXT))
-	$(Q)$(host_link)
+$(eval $(call program_rule,$(HOST)/show_screen,$(call host_objects,demo/show_screen.cc $(PC_TEXT)),host_link))
 
 all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
      $(windows_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
