@@ -27,7 +27,7 @@ const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t s
     return folder_path_of(dir_fd, buffer, size) ? buffer : fallback;
 }
 
-int judge_display_file(const char* name, const char** reason) {
+int judge_file(const char* name, const char** reason) {
     struct stat st;
     if (fstatat(AT_FDCWD, name, &st, 0) != 0) {
         int error = errno;

@@ -53,8 +53,8 @@ const char* opened_name(int fd) {
 // `other_case` looks for the name in another case, and writes it over `name`.
 static int16_t open_read(char* name, bool (*other_case)(char* name)) {
     const char* reason;
-    int error = judge_display_file(name, &reason);
-    if (error == ENOENT && !reason && other_case(name)) error = judge_display_file(name, &reason);
+    int error = judge_file(name, &reason);
+    if (error == ENOENT && !reason && other_case(name)) error = judge_file(name, &reason);
     int fd = -1;
     if (!error) {
         // A device is never opened: one put in the file's place since the look is not read either.

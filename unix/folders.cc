@@ -68,7 +68,7 @@ static void take_current(const char* name) {
     if (!names_add(&current_names, name, nullptr)) listing_full = true;
     if (!listing_wants || !listing_wants(name)) return;
     const char* unusable = nullptr;
-    if (judge_display_file(name, &unusable) != 0 && !unusable) unusable = strerror(ENOENT);
+    if (judge_file(name, &unusable) != 0 && !unusable) unusable = strerror(ENOENT);
     if (!unusable[0]) unusable = nullptr;
     if (!snapshot_add(name, unusable)) listing_full = true;
 }

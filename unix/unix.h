@@ -30,7 +30,7 @@ const char* own_reason();
 // The usable-file rule, learnt without opening anything: 0 when `name` is
 // a regular file the run may read; else an errno, and in `reason` why it
 // cannot be used, or nullptr when no such name is there.
-int judge_display_file(const char* name, const char** reason);
+int judge_file(const char* name, const char** reason);
 // A folder's path for the notes (AT_FDCWD: the current one), in `buffer`;
 // `fallback` where the system gives none.
 const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size);
