@@ -88,9 +88,8 @@ const char* screen_transcript(size_t* length);
 // new file beside a target, "." and the program's name (of
 // NEW_NAME_PROGRAM_PART bytes at most), "-" and six letters from `random`,
 // in `out` of NEW_NAME_SIZE bytes, and its length; and whether two files
-// hold the same bytes, read side
-// by side by `read` (the bytes it read, 0 at the end, negative on a
-// failure), so that a difference stops the reading.
+// hold the same bytes, read side by side by `read` (the bytes it read, 0 at
+// the end, negative on a failure), so that a difference stops the reading.
 extern int file_error;
 void file_open_result(const char* reason);
 const size_t NEW_NAME_PROGRAM_PART = 32, NEW_NAME_SIZE = NEW_NAME_PROGRAM_PART + 9;

@@ -46,7 +46,7 @@ struct SignalsHeld {
     ~SignalsHeld() { sigprocmask(SIG_SETMASK, &before, nullptr); }
 };
 
-// A fresh new name (".dateflip-XXXXXX") in `new_name`.
+// A fresh name for the new file (".program-XXXXXX") in `new_name`.
 static void make_new_name() {
     uint8_t random[6] = {};
     if (!random_bytes(random, sizeof random)) {

@@ -36,8 +36,8 @@ void replacement_cleanup() {
 // The target's name as given, for the note of a wait.
 static const char* target_given;
 
-// A fresh new name (".dateflip-XXXXXX") beside the target, in `new_wide`;
-// false where it does not fit there.
+// A fresh name for the new file (".program-XXXXXX") beside the target, in
+// `new_wide`; false where it does not fit there.
 static bool make_new_name(size_t directory_length) {
     static unsigned counter;
     LARGE_INTEGER now;
