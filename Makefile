@@ -61,6 +61,7 @@ upper = $(shell echo $(1) | tr a-z A-Z)
 # the macro LINK, called with ARGUMENT.
 define program_rule
 $(1): $(2)
+	$$(say) LINK $$@
 	$$(Q)$$(call $(3),$(4))
 endef
 # hosted_build FOLDER, OBJECTS, BACK-END, LINK[, ARGUMENT, ENDING]: every
@@ -146,7 +147,7 @@ start_object = $(DOS)/obj/start/$(1).o
 # A program's objects on DOS, in the order the link has always had them.
 dos_program_objects = $(call start_object,$(1)) $(DOS_COMMON) \
                       $(call dos_objects,$($(1)_ARGUMENTS) $($(1)) $($(1)_NO_OPTIONS))
-dos_link = $(say) LINK $@; mkdir -p $(dir $@); $(DOS_LINK) -o $@ $(filter %.o,$^)
+dos_link = mkdir -p $(dir $@); $(DOS_LINK) -o $@ $(filter %.o,$^)
 
 $(DOS)/obj/%.cc.o: %.cc
 	$(say) CXX16 $<
@@ -199,7 +200,7 @@ RELEASE_FLAGS = -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -O2 -fno-exception
 # otherwise only the C library: a run at every logon starts as fast as cp does.
 # zlib where the console font's reading is linked, and only there.
 UNIX_LIBS = $(if $(filter %/unix/font_files.o,$^),-lz)
-release_link = $(say) LINK $@; $(1) $(RELEASE_FLAGS) $(LDFLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
+release_link = $(1) $(RELEASE_FLAGS) $(LDFLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
 # unix_build FOLDER, OBJECTS, COMPILER, WORD: the Linux programs built by
 # COMPILER into FOLDER, their objects in OBJECTS, each compile shown with
 # WORD. One for this machine, and one for each ARM build, which is the same
@@ -260,7 +261,7 @@ $(WIN)/obj/%.o: %.cc
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_FLAGS) -MMD -MP -c $< -o $@
 # Each link's map (build/win/PROGRAM.map) says what takes the bytes.
-win_link = $(say) LINK $@; $(MINGW_CXX) $(WIN_FLAGS) -static -s -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ \
+win_link = $(MINGW_CXX) $(WIN_FLAGS) -static -s -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ \
            -lshell32
 WIN_PROGRAMS := $(PROGRAMS:build/host/%=$(WIN)/%.exe)
 $(call hosted_build,$(WIN),$(WIN)/obj,WIN_BACK_END,win_link,,.exe)
@@ -276,7 +277,7 @@ $(OBJ)/%.o: %.cc
 	$(say) CXX $<
 	@mkdir -p $(dir $@)
 	$(Q)$(CXX) $(HOST_FLAGS) -MMD -MP -c $< -o $@
-host_link = $(say) LINK $@; $(CXX) $(HOST_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
+host_link = $(CXX) $(HOST_FLAGS) -Wl,--as-needed $^ -o $@ $(UNIX_LIBS)
 
 # host_test NAME, SOURCES: the test program build/host/NAME, linked from
 # SOURCES and the runner of their TEST cases (tests/check.cc).
@@ -359,7 +360,7 @@ windows-test: $(addprefix run-,$(notdir $(WINDOWS_TESTS)))
 # ROWSY on a Linux text console: qemu boots Debian's kernel with the test
 # program as init and a static rowsy beside it (scripts/console-test).
 CONSOLE_TEST := build/console
-static_link = $(say) LINK $@; mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) $(LDFLAGS) -static $^ -o $@ $(UNIX_LIBS)
+static_link = mkdir -p $(dir $@); $(CXX) $(RELEASE_FLAGS) $(LDFLAGS) -static $^ -o $@ $(UNIX_LIBS)
 # Static, they stand in for the account lookups (tests/no_accounts.cc): the test's machine has no accounts.
 CONSOLE_TEST_BACK_END := $(UNIX_BACK_END) tests/no_accounts.cc
 $(call hosted_build,$(CONSOLE_TEST),$(REL),CONSOLE_TEST_BACK_END,static_link)
