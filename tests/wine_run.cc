@@ -47,6 +47,8 @@ Wine make_wine(const std::string& name, const std::string& display, bool as_root
     if (run.status != 0 || stat((wine.prefix + "/drive_c/windows/system32").c_str(), &st) != 0) {
         std::printf("%s: wine made no prefix in %s (status %d):\n%s%s\n", name.c_str(), wine.prefix.c_str(),
                     run.status, run.out.c_str(), run.err.c_str());
+        // Said before the leak check at the exit, which would end the process unflushed.
+        std::fflush(stdout);
         std::exit(1);
     }
     // The prefix's server stays while the runner runs: one that ends between
