@@ -21,11 +21,14 @@ void read_rules_file(int16_t (*open)(char* name)) {
     file_close(handle);
     // A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
     // in a full buffer the line that does not end within it is dropped.
-    uint8_t *q = copy_buffer, *end = copy_buffer;
-    for (; q < copy_buffer + count && *q != 0x1A; ++q)
-        if (*q == '\n') end = q + 1;
-    if (q < copy_buffer + COPY_BLOCK_SIZE) *q = '\n', end = q + 1;
-    else rules_cut = true;
+    uint8_t* end = copy_buffer;
+    while (end < copy_buffer + count && *end != 0x1A) ++end;
+    if (end < copy_buffer + COPY_BLOCK_SIZE) {
+        *end++ = '\n';
+    } else {
+        rules_cut = true;
+        while (end > copy_buffer && end[-1] != '\n') --end;
+    }
     rules_length = static_cast<uint16_t>(end - copy_buffer);
 }
 
@@ -86,11 +89,11 @@ static uint8_t next_token() {
         p = q;
         return TOKEN_NUMBER;
     }
-    // Case-blind; no word begins another.
+    // Case-blind (a blank in either case is no letter); no word begins another.
     const char* word = WORDS;
     for (uint8_t token = TOKEN_EASTER; token <= WORD_COUNT; ++token) {
         const char* r = q;
-        while (*word && (*r | 0x20) == *word) ++r, ++word;
+        while ((*r | 0x20) == *word) ++r, ++word;
         if (!*word) {
             p = r;
             return token;
@@ -167,23 +170,30 @@ static bool take_8_3_name() {
     return part;
 }
 
+// The walk over the lines: where the next begins, and the lines before it.
+static const char* walk;
+static uint16_t walk_line;
+
+void start_rule_walk() {
+    walk = reinterpret_cast<const char*>(copy_buffer);
+    walk_line = 0;
+}
+
 // The next line that is no comment into `rule`; false at the end. Its words
 // are found first, then read.
-static bool parse_next(uint16_t* at, uint16_t* line) {
-    const char* text = reinterpret_cast<const char*>(copy_buffer);
-    for (p = text + *at; p < text + rules_length; ++p) {
-        ++*line;
+static bool parse_next() {
+    for (p = walk; p < reinterpret_cast<const char*>(copy_buffer) + rules_length;) {
         rule = Rule{};
-        rule.line = *line;
+        rule.line = ++walk_line;
         const char* day = rule.day_text = next_word();
         rule.day_length = static_cast<uint16_t>(p - day);
         rule.name = next_word();
         rule.name_length = static_cast<uint16_t>(p - rule.name);
         bool more = next_word() != p;
         while (*p != '\n') ++p;
+        walk = ++p;
         // A comment, or a blank line.
         if (*day == ';' || *day == '#' || *day == '\n') continue;
-        *at = static_cast<uint16_t>(p + 1 - text);
         p = day;
         RuleFault fault = parse_day();
         if (!fault) fault = !rule.name_length ? RULE_NO_NAME : !take_8_3_name() ? RULE_NOT_8_3 : more ? RULE_MORE_WORDS : RULE_FINE;
@@ -194,18 +204,23 @@ static bool parse_next(uint16_t* at, uint16_t* line) {
 }
 
 bool next_rule(uint16_t* at, uint16_t* line, Rule* out) {
-    if (!parse_next(at, line)) return false;
-    *out = rule;
-    return true;
+    walk = reinterpret_cast<const char*>(copy_buffer) + *at;
+    walk_line = *line;
+    bool found = parse_next();
+    *at = static_cast<uint16_t>(walk - reinterpret_cast<const char*>(copy_buffer));
+    *line = walk_line;
+    if (found) *out = rule;
+    return found;
 }
 
+// The rule's name, terminated: it ends at a blank.
 static void copy_name(char* name) {
-    for (uint16_t i = 0; i < rule.name_length; ++i) name[i] = rule.name[i];
-    name[rule.name_length] = 0;
+    for (const char* q = rule.name; static_cast<uint8_t>(*q) > ' ';) *name++ = *q++;
+    *name = 0;
 }
 
-bool next_rule_file(uint16_t* at, uint16_t* line, char* name) {
-    while (parse_next(at, line))
+bool next_rule_file(char* name) {
+    while (parse_next())
         if (!rule.fault) {
             copy_name(name);
             return true;
@@ -311,8 +326,8 @@ bool rule_matches(const Rule& r, Date day) {
 int16_t open_rule_source(char** source_name) {
     // Kept apart from the buffer, which the copy goes through.
     static char name[RULE_NAME_SIZE];
-    uint16_t walk = 0, line = 0;
-    while (parse_next(&walk, &line)) {
+    start_rule_walk();
+    while (parse_next()) {
         if (rule.fault || !picks_day(candidate_day)) continue;
         copy_name(name);
         int16_t handle = file_open_read(name);
