@@ -50,6 +50,8 @@ void read_known_rules() { read_rules_with(file_open_read_known); }
 // byte up to a blank ends a word.
 static Rule rule;
 static const char* p;
+// The day's next token.
+static const char* token_at;
 
 // Past the blanks, then past the word after them (none at the line's end);
 // where that word begins.
@@ -76,7 +78,7 @@ const uint8_t TOKEN_END = 0, TOKEN_EASTER = 1, TOKEN_SUNDAY = 2, TOKEN_FIRST = 9
 static uint16_t number;
 
 static uint8_t next_token() {
-    const char* q = p;
+    const char* q = token_at;
     uint8_t c = static_cast<uint8_t>(*q);
     if (c <= ' ') return TOKEN_END;
     if (static_cast<uint8_t>(c - '0') < 10) {
@@ -86,7 +88,7 @@ static uint8_t next_token() {
             if (value > 999) value = 999;
         }
         number = value;
-        p = q;
+        token_at = q;
         return TOKEN_NUMBER;
     }
     // Case-blind (a blank in either case is no letter); no word begins another.
@@ -95,13 +97,13 @@ static uint8_t next_token() {
         const char* r = q;
         while ((*r | 0x20) == *word) ++r, ++word;
         if (!*word) {
-            p = r;
+            token_at = r;
             return token;
         }
         while (*word++) {
         }
     }
-    p = q + 1;
+    token_at = q + 1;
     return c;
 }
 
@@ -170,31 +172,29 @@ static bool take_8_3_name() {
     return part;
 }
 
-// The walk over the lines: where the next begins, and the lines before it.
-static const char* walk;
+// The walk over the lines is at p, where the next begins; the lines before it.
 static uint16_t walk_line;
 
 void start_rule_walk() {
-    walk = reinterpret_cast<const char*>(copy_buffer);
+    p = reinterpret_cast<const char*>(copy_buffer);
     walk_line = 0;
 }
 
 // The next line that is no comment into `rule`; false at the end. Its words
 // are found first, then read.
 static bool parse_next() {
-    for (p = walk; p < reinterpret_cast<const char*>(copy_buffer) + rules_length;) {
+    while (p < reinterpret_cast<const char*>(copy_buffer) + rules_length) {
         rule = Rule{};
         rule.line = ++walk_line;
-        const char* day = rule.day_text = next_word();
+        const char* day = rule.day_text = token_at = next_word();
         rule.day_length = static_cast<uint16_t>(p - day);
         rule.name = next_word();
         rule.name_length = static_cast<uint16_t>(p - rule.name);
         bool more = next_word() != p;
         while (*p != '\n') ++p;
-        walk = ++p;
+        ++p;
         // A comment, or a blank line.
         if (*day == ';' || *day == '#' || *day == '\n') continue;
-        p = day;
         RuleFault fault = parse_day();
         if (!fault) fault = !rule.name_length ? RULE_NO_NAME : !take_8_3_name() ? RULE_NOT_8_3 : more ? RULE_MORE_WORDS : RULE_FINE;
         rule.fault = fault;
@@ -204,10 +204,10 @@ static bool parse_next() {
 }
 
 bool next_rule(uint16_t* at, uint16_t* line, Rule* out) {
-    walk = reinterpret_cast<const char*>(copy_buffer) + *at;
+    p = reinterpret_cast<const char*>(copy_buffer) + *at;
     walk_line = *line;
     bool found = parse_next();
-    *at = static_cast<uint16_t>(walk - reinterpret_cast<const char*>(copy_buffer));
+    *at = static_cast<uint16_t>(p - reinterpret_cast<const char*>(copy_buffer));
     *line = walk_line;
     if (found) *out = rule;
     return found;
@@ -243,9 +243,12 @@ static uint16_t month_length(uint16_t month) {
     return static_cast<uint16_t>(month == 2 ? year_days - 337 : 30 + ((month ^ month >> 3) & 1));
 }
 
-// Day `day` of `month` counted from 0, a day past the month's end standing for its last.
+// Day `day` of `month` counted from 0, a day past the month's end standing
+// for its last, which is kept.
+static uint16_t last_day;
+
 static int16_t day_within(uint16_t month, uint16_t day) {
-    uint16_t last = month_length(month);
+    uint16_t last = last_day = month_length(month);
     int16_t days = static_cast<int16_t>((day < last ? day : last) - 1);
     while (--month) days = static_cast<int16_t>(days + month_length(month));
     return days;
@@ -287,7 +290,7 @@ static bool picks() {
     uint16_t month = rule.month, date = rule.day;
     if (month) {
         int16_t first = day_within(month, 1);
-        uint16_t length = month_length(month);
+        uint16_t length = last_day;
         if (!date) {
             // The first of those weekdays in the month, then the ordinal's;
             // the last is the fifth, or else the fourth.
