@@ -1,9 +1,10 @@
 // DATEFLIP.RUL: the rules file read into the copy's buffer, its lines
 // parsed where they lie, and the days they match, as days of the year on
-// the Gregorian calendar. Written for DOS's bytes: the line and the day at
-// hand in statics (cheaper there than a pointer's fields or the stack), small
-// numbers, and every line kept ending in a line feed, so that the parse
-// needs no bounds.
+// the Gregorian calendar. Written for DOS's bytes: the line, the walk over
+// the lines and the day at hand in statics (cheaper there than a pointer's
+// fields, the stack or arguments, which g++ -m16 widens at every call),
+// 16-bit numbers, and every line kept ending in a line feed, so that the
+// parse needs no bounds.
 #include "rules.h"
 
 #include "dateflip.h"
@@ -32,8 +33,9 @@ void read_rules_file(int16_t (*open)(char* name)) {
     rules_length = static_cast<uint16_t>(end - copy_buffer);
 }
 
-// Once a run, when its rules are first wanted.
-static void read_rules_with(int16_t (*open)(char* name)) {
+// Once a run, when its rules are first wanted; a call of its own takes
+// fewer bytes on DOS than its two copies.
+__attribute__((noinline)) static void read_rules_with(int16_t (*open)(char* name)) {
     static bool read;
     if (read) return;
     read = true;
@@ -46,8 +48,8 @@ void read_known_rules() { read_rules_with(file_open_read_known); }
 
 // ---- The lines ----
 
-// The line at hand, and the parse's place in it: a line ends in '\n', a
-// byte up to a blank ends a word.
+// The line at hand, and the walk's place in the lines: a line ends in '\n',
+// a byte up to a blank ends a word.
 static Rule rule;
 static const char* p;
 // The day's next token.
@@ -107,7 +109,7 @@ static uint8_t next_token() {
     return c;
 }
 
-// The year at hand's length (dateflip's days of the year below).
+// The year at hand's length (the days of the year, below).
 static int16_t year_days;
 static uint16_t month_length(uint16_t month);
 
@@ -194,7 +196,7 @@ static bool parse_next() {
         while (*p != '\n') ++p;
         ++p;
         // A comment, or a blank line.
-        if (*day == ';' || *day == '#' || *day == '\n') continue;
+        if (!rule.day_length || *day == ';' || *day == '#') continue;
         RuleFault fault = parse_day();
         if (!fault) fault = !rule.name_length ? RULE_NO_NAME : !take_8_3_name() ? RULE_NOT_8_3 : more ? RULE_MORE_WORDS : RULE_FINE;
         rule.fault = fault;
@@ -306,12 +308,10 @@ static bool picks() {
         }
         from = static_cast<int16_t>(first + date - 1);
     }
-    // A span, or a day; a span that starts after it ends wraps over the year's end.
+    // A span, or a day: the day is within both ends, or within either where
+    // the span starts after it ends and so wraps over the year's end.
     int16_t to = rule.end_month ? day_within(rule.end_month, rule.end_day) : from;
-    int16_t into = static_cast<int16_t>(at - from), length = static_cast<int16_t>(to - from);
-    if (into < 0) into = static_cast<int16_t>(into + year_days);
-    if (length < 0) length = static_cast<int16_t>(length + year_days);
-    return into <= length;
+    return (from <= at) + (at <= to) + (from > to) >= 2;
 }
 
 static bool picks_day(Date day) {
