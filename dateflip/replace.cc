@@ -79,7 +79,7 @@ static bool is_display_file(const char* target) {
     read_known_rules();
     if (changes(target, last_part, rules_name)) return true;
     char name[RULE_NAME_SIZE];
-    for (uint16_t at = 0, line = 0; next_rule_file(&at, &line, name);)
+    for (start_rule_walk(); next_rule_file(name);)
         if (changes(target, last_part, name)) return true;
     return false;
 }
