@@ -31,6 +31,9 @@ void read_rules_file(int16_t (*open)(char* name)) {
         while (end > copy_buffer && end[-1] != '\n') --end;
     }
     rules_length = static_cast<uint16_t>(end - copy_buffer);
+    // A UTF-8 mark at the start (Notepad's save) is no part of the first line: blanks.
+    uint8_t* mark = copy_buffer;
+    if (*reinterpret_cast<uint16_t*>(mark) == 0xBBEF && mark[2] == 0xBF) mark[0] = mark[1] = mark[2] = ' ';
 }
 
 // Once a run, when its rules are first wanted; a call of its own takes

@@ -83,6 +83,9 @@ static std::vector<Scenario> rule_scenarios() {
         {.name = "a file the rules name as the target", .command = "DATEFLIP WINTER.DF", .today = {2026, 11, 26},
          .files = rules_board(EXAMPLE_RULES.data), .stamps_kept = true, .outcome = Outcome::WARNED,
          .warning = "WARNING! Could NOT open WINTER.DF"},
+        // Notepad's UTF-8 save begins with a mark that is no part of the first line.
+        {.name = "a UTF-8 mark before the rules", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board("\xEF\xBB\xBF" "11/26 THANKS.DF\r\n"), .copied = "THANKS.DF"},
         {.name = "rules in lower case, LF line ends", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 4, 5},
          .files = rules_board("easter\teaster.df\n"), .copied = "EASTER.DF"},
         {.name = "rules with 13 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
