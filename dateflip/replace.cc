@@ -84,12 +84,23 @@ static bool is_display_file(const char* target) {
     return false;
 }
 
+// A name on standard output, a control byte in it as '?', so that no name
+// moves the cursor of the terminal it is read on.
+static void write_name(const char* name) {
+    char shown[2] = {0, 0};
+    for (; *name; ++name) {
+        uint8_t b = static_cast<uint8_t>(*name);
+        shown[0] = b < 0x20 || b == 0x7F ? '?' : *name;
+        stdout_write(shown);
+    }
+}
+
 // Names what would be copied, on standard output, and touches nothing.
 [[noreturn]] static void show_dry_run(const char* source_name) {
     stdout_write("would copy ");
     stdout_write(source_name);
     stdout_write(" to ");
-    stdout_write(target_name);
+    write_name(target_name);
     stdout_write(rule_of_source(source_name));
     stdout_write("\n");
     end_program(STATUS_DONE);
