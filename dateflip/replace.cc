@@ -66,8 +66,10 @@ static bool changes(const char* target, const char* last_part, const char* name)
 // rules file or a file it names. A name of that form elsewhere, or a new
 // one, loses nothing.
 static bool is_display_file(const char* target) {
-    const char* last_part = target;
-    for (const char* p = target; char c = *p++;) {
+    // The last part as the system takes it: DOS cuts 0101DISPX.DF to
+    // 0101DISP.DF, Windows drops the dot of 0101DISP.DF.
+    const char* last_part = stored_name(target);
+    for (const char* p = last_part; char c = *p++;) {
         switch (c) {
         case '/':
         case '\\':

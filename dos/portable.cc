@@ -42,6 +42,11 @@ bool one_file(const char* target, const char* name) {
     return false;
 }
 
+const char* stored_name(const char* name) {
+    static char stored[128];
+    return dos_full_name(name, stored) ? stored : name;
+}
+
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
 // One block through the program's buffer, counted for the check before the commit.

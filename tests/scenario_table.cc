@@ -258,6 +258,10 @@ const std::vector<Scenario>& scenarios() {
          .warning = "WARNING! Could NOT open 0101disp.df"},
         {.name = "today's screen itself, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open general.df"},
+        // DOS cuts a longer name to 8.3: 0101DISPX.DF is the New Year screen.
+        {.name = "another day's screen by a longer name", .command = "DATEFLIP 0101DISPX.DF", .runs_on = DOS_ONLY,
+         .on_windows = OnWindows::NO, .files = {NEW_YEAR, GENERAL}, .stamps_kept = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open 0101DISPX.DF"},
         {.name = "today's screen, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open .\\GENERAL.DF"},
         {.name = "another day's screen, full path", .command = "DATEFLIP %DIR%\\0704DISP.DF",

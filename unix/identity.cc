@@ -30,3 +30,6 @@ bool one_file(const char* target, const char* name) {
     std::snprintf(spelled, sizeof spelled, "%s", name);
     return find_read_case(spelled) && names(spelled, t);
 }
+
+// A name is taken as written.
+const char* stored_name(const char* name) { return name; }
