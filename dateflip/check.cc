@@ -32,10 +32,16 @@ static void put_number(uint32_t value) {
     }
 }
 
-// "NAME: " begins a finding; end_finding writes it.
+// "NAME: " begins a finding; end_finding writes it. A control byte in a
+// name is shown as '?': a file's name moves no cursor on the sysop's terminal.
 static void begin_finding(const char* name) {
     line_length = 0;
-    put(name);
+    char shown[2] = {0, 0};
+    for (; *name; ++name) {
+        uint8_t b = static_cast<uint8_t>(*name);
+        shown[0] = b < 0x20 || b == 0x7F ? '?' : *name;
+        put(shown);
+    }
     put(": ");
 }
 

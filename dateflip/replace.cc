@@ -66,8 +66,10 @@ static bool changes(const char* target, const char* last_part, const char* name)
 // rules file or a file it names. A name of that form elsewhere, or a new
 // one, loses nothing.
 static bool is_display_file(const char* target) {
-    const char* last_part = target;
-    for (const char* p = target; char c = *p++;) {
+    // The last part as the system takes it: DOS cuts 0101DISPX.DF to
+    // 0101DISP.DF, Windows drops the dot of 0101DISP.DF.
+    const char* last_part = stored_name(target);
+    for (const char* p = last_part; char c = *p++;) {
         switch (c) {
         case '/':
         case '\\':
@@ -79,9 +81,20 @@ static bool is_display_file(const char* target) {
     read_known_rules();
     if (changes(target, last_part, rules_name)) return true;
     char name[RULE_NAME_SIZE];
-    for (uint16_t at = 0, line = 0; next_rule_file(&at, &line, name);)
+    for (start_rule_walk(); next_rule_file(name);)
         if (changes(target, last_part, name)) return true;
     return false;
+}
+
+// A name on standard output, a control byte in it as '?', so that no name
+// moves the cursor of the terminal it is read on.
+static void write_name(const char* name) {
+    char shown[2] = {0, 0};
+    for (; *name; ++name) {
+        uint8_t b = static_cast<uint8_t>(*name);
+        shown[0] = b < 0x20 || b == 0x7F ? '?' : *name;
+        stdout_write(shown);
+    }
 }
 
 // Names what would be copied, on standard output, and touches nothing.
@@ -89,7 +102,7 @@ static bool is_display_file(const char* target) {
     stdout_write("would copy ");
     stdout_write(source_name);
     stdout_write(" to ");
-    stdout_write(target_name);
+    write_name(target_name);
     stdout_write(rule_of_source(source_name));
     stdout_write("\n");
     end_program(STATUS_DONE);

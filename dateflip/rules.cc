@@ -1,9 +1,10 @@
 // DATEFLIP.RUL: the rules file read into the copy's buffer, its lines
 // parsed where they lie, and the days they match, as days of the year on
-// the Gregorian calendar. Written for DOS's bytes: the line and the day at
-// hand in statics (cheaper there than a pointer's fields or the stack), small
-// numbers, and every line kept ending in a line feed, so that the parse
-// needs no bounds.
+// the Gregorian calendar. Written for DOS's bytes: the line, the walk over
+// the lines and the day at hand in statics (cheaper there than a pointer's
+// fields, the stack or arguments, which g++ -m16 widens at every call),
+// 16-bit numbers, and every line kept ending in a line feed, so that the
+// parse needs no bounds.
 #include "rules.h"
 
 #include "dateflip.h"
@@ -21,16 +22,23 @@ void read_rules_file(int16_t (*open)(char* name)) {
     file_close(handle);
     // A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
     // in a full buffer the line that does not end within it is dropped.
-    int16_t end = 0, i = 0;
-    for (; i < count && copy_buffer[i] != 0x1A; ++i)
-        if (copy_buffer[i] == '\n') end = static_cast<int16_t>(i + 1);
-    if (i < static_cast<int16_t>(COPY_BLOCK_SIZE)) copy_buffer[i] = '\n', end = static_cast<int16_t>(i + 1);
-    else rules_cut = true;
-    rules_length = static_cast<uint16_t>(end);
+    uint8_t* end = copy_buffer;
+    while (end < copy_buffer + count && *end != 0x1A) ++end;
+    if (end < copy_buffer + COPY_BLOCK_SIZE) {
+        *end++ = '\n';
+    } else {
+        rules_cut = true;
+        while (end > copy_buffer && end[-1] != '\n') --end;
+    }
+    rules_length = static_cast<uint16_t>(end - copy_buffer);
+    // A UTF-8 mark at the start (Notepad's save) is no part of the first line: blanks.
+    uint8_t* mark = copy_buffer;
+    if (*reinterpret_cast<uint16_t*>(mark) == 0xBBEF && mark[2] == 0xBF) mark[0] = mark[1] = mark[2] = ' ';
 }
 
-// Once a run, when its rules are first wanted.
-static void read_rules_with(int16_t (*open)(char* name)) {
+// Once a run, when its rules are first wanted; a call of its own takes
+// fewer bytes on DOS than its two copies.
+__attribute__((noinline)) static void read_rules_with(int16_t (*open)(char* name)) {
     static bool read;
     if (read) return;
     read = true;
@@ -43,161 +51,181 @@ void read_known_rules() { read_rules_with(file_open_read_known); }
 
 // ---- The lines ----
 
-// The line at hand, and the parse's place in it: a line ends in '\n', a
-// byte up to a blank ends a word.
+// The line at hand, and the walk's place in the lines: a line ends in '\n',
+// a byte up to a blank ends a word.
 static Rule rule;
 static const char* p;
+// The day's next token.
+static const char* token_at;
 
-static bool word_ends() { return static_cast<uint8_t>(*p) <= ' '; }
-
-static void skip_blanks() {
-    while (*p != '\n' && word_ends()) ++p;
-}
-
-static void skip_word() {
-    while (!word_ends()) ++p;
-}
-
-static bool take(char c) {
-    if (*p != c) return false;
-    ++p;
-    return true;
-}
-
-const uint8_t NO_WORD = 0xFF;
-
-// Which of `words` (each terminated, an empty one ending the list) the text
-// begins with, case-blind, and past it; NO_WORD when none.
-static uint8_t take_word(const char* words) {
-    for (uint8_t index = 0; *words; ++index) {
-        const char* q = p;
-        while (*words && (*q | 0x20) == *words) ++q, ++words;
-        if (!*words) {
-            p = q;
-            return index;
-        }
-        while (*words++) {
-        }
-    }
-    return NO_WORD;
+// Past the blanks, then past the word after them (none at the line's end);
+// where that word begins.
+static const char* next_word() {
+    const char* q = p;
+    while (*q != '\n' && static_cast<uint8_t>(*q) <= ' ') ++q;
+    const char* start = q;
+    while (static_cast<uint8_t>(*q) > ' ') ++q;
+    p = q;
+    return start;
 }
 
 const uint16_t NO_NUMBER = 1000;
 
-// Decimal digits, and past them; NO_NUMBER when there are none. Long
-// numbers stop at 999, more than any field takes.
-static uint16_t take_number() {
-    uint16_t value = NO_NUMBER;
-    for (uint8_t digit; (digit = static_cast<uint8_t>(*p - '0')) < 10; ++p)
-        value = static_cast<uint16_t>(value >= 100 ? (value == NO_NUMBER ? digit : 999) : value * 10 + digit);
-    return value;
+// The words a day is written with, each terminated: Easter, the weekdays
+// from Sunday, the ordinals from First.
+static const char WORDS[] = "easter\0sun\0mon\0tue\0wed\0thu\0fri\0sat\0first\0second\0third\0fourth\0fifth\0last";
+const uint8_t WORD_COUNT = 14;
+// What next_token() finds: the word's end (a blank), one of WORDS (from
+// TOKEN_EASTER on, in their order), decimal digits, or any other character
+// as itself.
+const uint8_t TOKEN_END = 0, TOKEN_EASTER = 1, TOKEN_SUNDAY = 2, TOKEN_FIRST = 9, TOKEN_NUMBER = '0';
+// The digits' value; numbers past 999 stop there, more than any field takes.
+static uint16_t number;
+
+static uint8_t next_token() {
+    const char* q = token_at;
+    uint8_t c = static_cast<uint8_t>(*q);
+    if (c <= ' ') return TOKEN_END;
+    if (static_cast<uint8_t>(c - '0') < 10) {
+        uint16_t value = 0;
+        for (uint8_t digit; (digit = static_cast<uint8_t>(*q - '0')) < 10; ++q) {
+            value = static_cast<uint16_t>(value * 10 + digit);
+            if (value > 999) value = 999;
+        }
+        number = value;
+        token_at = q;
+        return TOKEN_NUMBER;
+    }
+    // Case-blind (a blank in either case is no letter); no word begins another.
+    const char* word = WORDS;
+    for (uint8_t token = TOKEN_EASTER; token <= WORD_COUNT; ++token) {
+        const char* r = q;
+        while ((*r | 0x20) == *word) ++r, ++word;
+        if (!*word) {
+            token_at = r;
+            return token;
+        }
+        while (*word++) {
+        }
+    }
+    token_at = q + 1;
+    return c;
 }
 
-static bool day_past_month(uint16_t year, uint8_t month, uint8_t day);
+// The year at hand's length (the days of the year, below).
+static int16_t year_days;
+static uint16_t month_length(uint16_t month);
 
 static RuleFault parse_day() {
-    if (take_word("easter\0") == NO_WORD) {
-        uint16_t month = take_number();
-        if (!take('/')) return RULE_UNKNOWN_DAY;
-        uint16_t day = take_number();
-        if (day == NO_NUMBER) {
-            rule.weekday = take_word("sun\0mon\0tue\0wed\0thu\0fri\0sat\0");
-            rule.ordinal = take_word("first\0second\0third\0fourth\0fifth\0last\0");
-            if (rule.weekday == NO_WORD || rule.ordinal == NO_WORD) return RULE_UNKNOWN_DAY;
+    uint8_t token = next_token();
+    if (token != TOKEN_EASTER) {
+        uint16_t month = NO_NUMBER;
+        if (token == TOKEN_NUMBER) month = number, token = next_token();
+        if (token != '/') return RULE_UNKNOWN_DAY;
+        token = next_token();
+        uint16_t day = number;
+        if (token == TOKEN_NUMBER) {
+            if (day == 0 || day > 31) return RULE_NOT_A_DAY;
+        } else {
+            rule.weekday = static_cast<uint8_t>(token - TOKEN_SUNDAY);
+            rule.ordinal = static_cast<uint8_t>(next_token() - TOKEN_FIRST);
+            if (rule.weekday > 6 || rule.ordinal > LAST_ORDINAL) return RULE_UNKNOWN_DAY;
             day = 0;
-        } else if (day == 0 || day > 31) {
-            return RULE_NOT_A_DAY;
         }
         if (month == 0 || month > 12) return month == NO_NUMBER ? RULE_UNKNOWN_DAY : RULE_NOT_A_DAY;
         rule.month = static_cast<uint8_t>(month);
         rule.day = static_cast<uint8_t>(day);
     }
-    char sign = *p;
-    if (sign == '+' || sign == '-') {
-        ++p;
-        uint16_t days = take_number();
-        if (days == NO_NUMBER) return RULE_UNKNOWN_DAY;
-        if (sign == '-' && rule.day && take('/')) {
+    token = next_token();
+    if (token == '+' || token == '-') {
+        if (next_token() != TOKEN_NUMBER) return RULE_UNKNOWN_DAY;
+        uint16_t days = number;
+        uint8_t after = next_token();
+        if (token == '-' && rule.day && after == '/') {
             // MM/DD-MM/DD, where any day up to 31 stands for one of its month.
-            uint16_t last = take_number();
-            if (days == 0 || days > 12 || last == 0 || last > 31) return RULE_NOT_A_DAY;
+            after = next_token();
+            if (after != TOKEN_NUMBER || days == 0 || days > 12 || number == 0 || number > 31) return RULE_NOT_A_DAY;
             rule.end_month = static_cast<uint8_t>(days);
-            rule.end_day = static_cast<uint8_t>(last);
-            if (word_ends()) return RULE_FINE;
-            return *p == '+' || *p == '-' ? RULE_SPAN_OFFSET : RULE_UNKNOWN_DAY;
+            rule.end_day = static_cast<uint8_t>(number);
+            after = next_token();
+            if (after == TOKEN_END) return RULE_FINE;
+            return after == '+' || after == '-' ? RULE_SPAN_OFFSET : RULE_UNKNOWN_DAY;
         }
         if (days > 366) return RULE_FAR_OFFSET;
-        rule.offset = static_cast<int16_t>(sign == '-' ? -days : days);
+        rule.offset = static_cast<int16_t>(token == '-' ? -days : days);
+        token = after;
     }
-    if (!word_ends()) return RULE_UNKNOWN_DAY;
-    // 2000 is a leap year: 02/29 is a day, of the leap years.
-    return rule.day && day_past_month(2000, rule.month, rule.day) ? RULE_NOT_A_DAY : RULE_FINE;
+    if (token != TOKEN_END) return RULE_UNKNOWN_DAY;
+    // In a leap year 02/29 is a day.
+    year_days = 366;
+    return rule.day > month_length(rule.month) ? RULE_NOT_A_DAY : RULE_FINE;
 }
 
 // A DOS name in this directory: 1 to 8 characters, then a dot and 1 to 3
 // more, none that DOS refuses in a name.
 static bool take_8_3_name() {
     uint8_t part = 0, most = 8;
-    for (; !word_ends(); ++p) {
-        if (*p == '.' && most == 8 && part) {
+    for (const char* q = rule.name; static_cast<uint8_t>(*q) > ' '; ++q) {
+        if (*q == '.' && most == 8 && part) {
             part = 0, most = 3;
             continue;
         }
         for (const char* refused = "\"*+,./:;<=>?[\\]|\x7F"; *refused; ++refused)
-            if (*p == *refused) return false;
+            if (*q == *refused) return false;
         if (++part > most) return false;
     }
     return part;
 }
 
-// The next line that is no comment into `rule`; false at the end.
-static bool parse_next(uint16_t* at, uint16_t* line) {
-    const char* text = reinterpret_cast<const char*>(copy_buffer);
-    for (p = text + *at; p < text + rules_length; ++p) {
-        ++*line;
-        skip_blanks();
-        if (*p == ';' || *p == '#' || *p == '\n') {
-            while (*p != '\n') ++p;
-            continue;  // a comment, or a blank line
-        }
+// The walk over the lines is at p, where the next begins; the lines before it.
+static uint16_t walk_line;
+
+void start_rule_walk() {
+    p = reinterpret_cast<const char*>(copy_buffer);
+    walk_line = 0;
+}
+
+// The next line that is no comment into `rule`; false at the end. Its words
+// are found first, then read.
+static bool parse_next() {
+    while (p < reinterpret_cast<const char*>(copy_buffer) + rules_length) {
         rule = Rule{};
-        rule.line = *line;
-        rule.day_text = p;
-        RuleFault fault = parse_day();
-        skip_word();
-        rule.day_length = static_cast<uint16_t>(p - rule.day_text);
-        skip_blanks();
-        if (*p == '\n') {
-            if (!fault) fault = RULE_NO_NAME;
-        } else {
-            rule.name = p;
-            if (!fault && !take_8_3_name()) fault = RULE_NOT_8_3;
-            skip_word();
-            rule.name_length = static_cast<uint16_t>(p - rule.name);
-            skip_blanks();
-        }
-        if (!fault && *p != '\n') fault = RULE_MORE_WORDS;
-        rule.fault = fault;
+        rule.line = ++walk_line;
+        const char* day = rule.day_text = token_at = next_word();
+        rule.day_length = static_cast<uint16_t>(p - day);
+        rule.name = next_word();
+        rule.name_length = static_cast<uint16_t>(p - rule.name);
+        bool more = next_word() != p;
         while (*p != '\n') ++p;
-        *at = static_cast<uint16_t>(p + 1 - text);
+        ++p;
+        // A comment, or a blank line.
+        if (!rule.day_length || *day == ';' || *day == '#') continue;
+        RuleFault fault = parse_day();
+        if (!fault) fault = !rule.name_length ? RULE_NO_NAME : !take_8_3_name() ? RULE_NOT_8_3 : more ? RULE_MORE_WORDS : RULE_FINE;
+        rule.fault = fault;
         return true;
     }
     return false;
 }
 
 bool next_rule(uint16_t* at, uint16_t* line, Rule* out) {
-    if (!parse_next(at, line)) return false;
-    *out = rule;
-    return true;
+    p = reinterpret_cast<const char*>(copy_buffer) + *at;
+    walk_line = *line;
+    bool found = parse_next();
+    *at = static_cast<uint16_t>(p - reinterpret_cast<const char*>(copy_buffer));
+    *line = walk_line;
+    if (found) *out = rule;
+    return found;
 }
 
+// The rule's name, terminated: it ends at a blank.
 static void copy_name(char* name) {
-    for (uint16_t i = 0; i < rule.name_length; ++i) name[i] = rule.name[i];
-    name[rule.name_length] = 0;
+    for (const char* q = rule.name; static_cast<uint8_t>(*q) > ' ';) *name++ = *q++;
+    *name = 0;
 }
 
-bool next_rule_file(uint16_t* at, uint16_t* line, char* name) {
-    while (parse_next(at, line))
+bool next_rule_file(char* name) {
+    while (parse_next())
         if (!rule.fault) {
             copy_name(name);
             return true;
@@ -211,79 +239,88 @@ bool next_rule_file(uint16_t* at, uint16_t* line, char* name) {
 static uint16_t year;
 static int16_t at;
 
-static bool leap() { return !(year % 4) && (year % 100 || !(year % 400)); }
-
-// Day `day` of `month` in `year`, past the month's end too (day 0 is the
-// month before's last, month 13 the next year's first): the months from
-// March on are counted as 30.6 days each.
-static int16_t day_of_year(uint8_t month, uint8_t day) {
-    if (month < 3) return static_cast<int16_t>((month - 1) * 31 + day - 1);
-    return static_cast<int16_t>((153 * (month - 3) + 2) / 5 + 58 + leap() + day);
+static void take_year() {
+    year_days = 365;
+    if (!(year & 3) && (year % 100 || !(year & 15))) ++year_days;
 }
 
-// The same, a day past the month's end standing for its last day.
-static int16_t day_within(uint8_t month, uint8_t day) {
-    int16_t within = day_of_year(month, day), last = day_of_year(month + 1, 0);
-    return within < last ? within : last;
+static uint16_t month_length(uint16_t month) {
+    return static_cast<uint16_t>(month == 2 ? year_days - 337 : 30 + ((month ^ month >> 3) & 1));
 }
 
-static bool day_past_month(uint16_t in_year, uint8_t month, uint8_t day) {
-    year = in_year;
-    return day_within(month, day) != day_of_year(month, day);
+// Day `day` of `month` counted from 0, a day past the month's end standing
+// for its last, which is kept.
+static uint16_t last_day;
+
+static int16_t day_within(uint16_t month, uint16_t day) {
+    uint16_t last = last_day = month_length(month);
+    int16_t days = static_cast<int16_t>((day < last ? day : last) - 1);
+    while (--month) days = static_cast<int16_t>(days + month_length(month));
+    return days;
 }
 
 bool day_exists(Date day) {
-    return day.month >= 1 && day.month <= 12 && day.day >= 1 && !day_past_month(day.year, day.month, day.day);
+    year = day.year;
+    take_year();
+    return day.month >= 1 && day.month <= 12 && day.day >= 1 && day.day <= month_length(day.month);
 }
 
 // Western Easter Sunday as a day of March counted from 1 (April 5 is 36):
 // the Gregorian computus in Al Petrofsky's form.
-static uint8_t easter() {
-    uint16_t golden = year % 19, quarter = year >> 2, century = quarter / 25 + 1, skipped = (century * 3) >> 2;
-    uint16_t moon = (golden * 19 - (century * 8 + 5) / 25 + skipped + 15) % 30;
-    moon += (29578 - golden - moon * 32) >> 10;
-    return static_cast<uint8_t>(moon - (year % 7 + quarter - skipped + moon + 2) % 7);
+static uint16_t easter() {
+    uint16_t golden = year % 19, quarter = year >> 2, century = static_cast<uint16_t>(quarter / 25 + 1);
+    uint16_t skipped = static_cast<uint16_t>((century * 3) >> 2);
+    uint16_t moon = static_cast<uint16_t>(golden * 19 - static_cast<uint16_t>(century * 8 + 5) / 25 + skipped + 15) % 30;
+    moon = static_cast<uint16_t>(moon + (static_cast<uint16_t>(29578 - golden - moon * 32) >> 10));
+    return static_cast<uint16_t>(moon - static_cast<uint16_t>(year % 7 + quarter - skipped + moon + 2) % 7);
 }
 
 // Whether the line at hand picks day `at` of `year`.
 static bool picks() {
-    if (rule.end_month) {
-        // A span; one that starts after it ends wraps over the year's end.
-        int16_t from = day_within(rule.month, rule.day), to = day_within(rule.end_month, rule.end_day);
-        return from <= to ? from <= at && at <= to : from <= at || at <= to;
-    }
     // The rule's own day, before its offset, in the year it falls in.
     at = static_cast<int16_t>(at - rule.offset);
     while (at < 0) {
         --year;
-        at = static_cast<int16_t>(at + 365 + leap());
+        take_year();
+        at = static_cast<int16_t>(at + year_days);
     }
-    while (at >= 365 + leap()) {
-        at = static_cast<int16_t>(at - 365 - leap());
+    while (at >= year_days) {
+        at = static_cast<int16_t>(at - year_days);
         ++year;
+        take_year();
     }
-    uint8_t sunday = easter(), month = rule.month, date = rule.day;
-    bool easter_day = !month;
-    if (easter_day) {
-        month = 3;
-        date = sunday;
-    } else if (!date) {
-        // The first of those weekdays in the month, from Easter's Sunday,
-        // then the ordinal's.
-        date = static_cast<uint8_t>(1 + (rule.weekday + 364 + day_of_year(3, sunday) - day_of_year(month, 1)) % 7 +
-                                    7 * (rule.ordinal < 4 ? rule.ordinal : 4));
+    // Easter's Sunday (1 March is day 306 before the year's end), which
+    // every weekday is reckoned from.
+    int16_t from = static_cast<int16_t>(year_days + easter() - 307);
+    uint16_t month = rule.month, date = rule.day;
+    if (month) {
+        int16_t first = day_within(month, 1);
+        uint16_t length = last_day;
+        if (!date) {
+            // The first of those weekdays in the month, then the ordinal's;
+            // the last is the fifth, or else the fourth.
+            date = static_cast<uint16_t>(1 + static_cast<uint16_t>(rule.weekday + 364 + from - first) % 7 +
+                                         7 * (rule.ordinal < 4 ? rule.ordinal : 4));
+            if (date > length && rule.ordinal == LAST_ORDINAL) date = static_cast<uint16_t>(date - 7);
+        }
+        // A day past the month's end is its last in a span, and else none
+        // (02/29 outside leap years, a fifth weekday).
+        if (date > length) {
+            if (!rule.end_month) return false;
+            date = length;
+        }
+        from = static_cast<int16_t>(first + date - 1);
     }
-    int16_t own = day_of_year(month, date), last = day_of_year(month + 1, 0);
-    // The last is the fifth, or else the fourth.
-    if (own > last && rule.ordinal == LAST_ORDINAL) own = static_cast<int16_t>(own - 7);
-    // A day past the month's end (02/29 outside leap years, a fifth weekday)
-    // is none; Easter is a day of March past it too.
-    return at == own && (easter_day || own <= last);
+    // A span, or a day: the day is within both ends, or within either where
+    // the span starts after it ends and so wraps over the year's end.
+    int16_t to = rule.end_month ? day_within(rule.end_month, rule.end_day) : from;
+    return (from <= at) + (at <= to) + (from > to) >= 2;
 }
 
 static bool picks_day(Date day) {
     year = day.year;
-    at = day_of_year(day.month, day.day);
+    take_year();
+    at = day_within(day.month, day.day);
     return picks();
 }
 
@@ -295,8 +332,8 @@ bool rule_matches(const Rule& r, Date day) {
 int16_t open_rule_source(char** source_name) {
     // Kept apart from the buffer, which the copy goes through.
     static char name[RULE_NAME_SIZE];
-    uint16_t walk = 0, line = 0;
-    while (parse_next(&walk, &line)) {
+    start_rule_walk();
+    while (parse_next()) {
         if (rule.fault || !picks_day(candidate_day)) continue;
         copy_name(name);
         int16_t handle = file_open_read(name);

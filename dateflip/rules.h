@@ -41,7 +41,7 @@ struct Rule {
     uint16_t day_length, name_length;
     int16_t offset;       // days after the rule's own day
     const char* day_text;
-    const char* name;     // nullptr when the line has none
+    const char* name;     // where the name is, or the line ends
 };
 
 // DATEFLIP.RUL's first COPY_BLOCK_SIZE bytes, read into copy_buffer, where
@@ -66,8 +66,11 @@ void read_rules_file(int16_t (*open)(char* name) = file_open_read);
 // walk is (0 at the start), `*line` the lines passed. False at the end.
 bool next_rule(uint16_t* at, uint16_t* line, Rule* rule);
 // The file name of the next rule that can be read, terminated in `name`
-// (RULE_NAME_SIZE bytes): what the rules file makes a display file.
-bool next_rule_file(uint16_t* at, uint16_t* line, char* name);
+// (RULE_NAME_SIZE bytes): what the rules file makes a display file. The
+// walk starts at the first line with start_rule_walk(); next_rule and a
+// run's look-up of the day's rule take it up too.
+void start_rule_walk();
+bool next_rule_file(char* name);
 
 // Whether a rule (RULE_FINE) picks `day`.
 bool rule_matches(const Rule& rule, Date day);

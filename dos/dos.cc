@@ -129,18 +129,6 @@ int32_t dos_seek_end(int16_t handle) {
     return static_cast<int32_t>(static_cast<uint32_t>(dx) << 16 | ax);
 }
 
-// DOS has no links: one file is one full name (though a SUBST drive's, in
-// DOSBox, is not the folder's beneath it), which a name that is not there
-// has too. In this order the calls take the fewest bytes.
-bool one_file(const char* target, const char* name) {
-    static char a[FULL_NAME_SIZE], b[FULL_NAME_SIZE];
-    if (!dos_full_name(name, b) || !dos_full_name(target, a)) return false;
-    // Each full name ends within its buffer.
-    for (const char *p = a, *q = b; *p == *q; ++p, ++q)
-        if (!*p) return dos_get_attributes(target) >= 0;
-    return false;
-}
-
 // The one file is refused before this is asked, and comparing the bytes
 // would take a second copy buffer.
 bool same_file(const char*, const char*) { return false; }

@@ -30,6 +30,23 @@ static bool direct;                            // a device, written as it is
 static uint32_t written;                       // bytes the writes took
 static const char* kept;
 
+// DOS has no links: one file is one full name (though a SUBST drive's, in
+// DOSBox, is not the folder's beneath it), which a name that is not there
+// has too. Asked before the replacement begins, so its buffers hold the two
+// full names meanwhile; in this order the calls take the fewest bytes.
+bool one_file(const char* target, const char* name) {
+    if (!dos_full_name(name, new_name) || !dos_full_name(target, full_target)) return false;
+    // Each full name ends within its buffer.
+    for (const char *p = full_target, *q = new_name; *p == *q; ++p, ++q)
+        if (!*p) return dos_get_attributes(target) >= 0;
+    return false;
+}
+
+const char* stored_name(const char* name) {
+    static char stored[128];
+    return dos_full_name(name, stored) ? stored : name;
+}
+
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count) { return dos_write(handle, buffer, count); }
 
 // One block through the program's buffer, counted for the check before the commit.

@@ -84,6 +84,10 @@ int16_t file_close(int16_t handle);            // 0, or negative if data may be 
 // missing). By identity alone, never by contents; a link as the target is a
 // file of its own where the replacement replaces the link itself.
 bool one_file(const char* target, const char* name);
+// `name` as the system takes it, for its last part: DOS's full name (cut to
+// 8.3, in upper case), Windows' full path (trailing dots and blanks dropped);
+// `name` itself where the system takes a name as written.
+const char* stored_name(const char* name);
 // Whether `second`, which one_file tells from `first`, already holds what a
 // copy of `first` would give: where comparing is cheap, a file of the same
 // bytes (DOS does not compare).

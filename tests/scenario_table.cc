@@ -78,6 +78,9 @@ static std::vector<Scenario> rule_scenarios() {
         {.name = "a file the rules name as the target", .command = "DATEFLIP WINTER.DF", .today = {2026, 11, 26},
          .files = rules_board(EXAMPLE_RULES.data), .stamps_kept = true, .outcome = Outcome::WARNED,
          .warning = "WARNING! Could NOT open WINTER.DF"},
+        // Notepad's UTF-8 save begins with a mark that is no part of the first line.
+        {.name = "a UTF-8 mark before the rules", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 11, 26},
+         .files = rules_board("\xEF\xBB\xBF" "11/26 THANKS.DF\r\n"), .copied = "THANKS.DF"},
         {.name = "rules in lower case, LF line ends", .command = "DATEFLIP PRELOG.BBS", .today = {2026, 4, 5},
          .files = rules_board("easter\teaster.df\n"), .copied = "EASTER.DF"},
         {.name = "rules with 13 KB free", .command = "DATEFLIP PRELOG.BBS", .runs_on = DOS_ONLY,
@@ -250,6 +253,10 @@ const std::vector<Scenario>& scenarios() {
          .warning = "WARNING! Could NOT open 0101disp.df"},
         {.name = "today's screen itself, lower case", .command = "DATEFLIP general.df", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open general.df"},
+        // DOS cuts a longer name to 8.3: 0101DISPX.DF is the New Year screen.
+        {.name = "another day's screen by a longer name", .command = "DATEFLIP 0101DISPX.DF", .runs_on = DOS_ONLY,
+         .on_windows = OnWindows::NO, .files = {NEW_YEAR, GENERAL}, .stamps_kept = true, .outcome = O::WARNED,
+         .warning = "WARNING! Could NOT open 0101DISPX.DF"},
         {.name = "today's screen, relative path", .command = "DATEFLIP .\\GENERAL.DF", .runs_on = DOS_ONLY,
          .files = {GENERAL}, .stamps_kept = true, .outcome = O::WARNED, .warning = "WARNING! Could NOT open .\\GENERAL.DF"},
         {.name = "another day's screen, full path", .command = "DATEFLIP %DIR%\\0704DISP.DF",

@@ -457,3 +457,15 @@ TEST(check_without_names_reads_the_display_files_and_the_rules) {
     CHECK_EQ(2, r.status);
     CHECK_EQ("dateflip: --list and --check go one at a time\n" + DATEFLIP_USAGE_LINES, r.err);
 }
+
+TEST(names_with_control_bytes_move_no_cursor) {
+    // Anyone who may name a file in the board may put escape sequences in
+    // its name: --check and a dry run show each control byte as '?'.
+    const std::string ESCAPED = "\x1b[2J\x1b[1;1HAll clean.\x1b[8m.DF", SHOWN = "?[2J?[1;1HAll clean.?[8m.DF";
+    std::string dir = make_board({{"GENERAL.DF", "general\n"}, {ESCAPED, "x\n"}});
+    ProgramRun check = run(dir, {"--check"});
+    CHECK(check.out.find(SHOWN + ": ") != std::string::npos);
+    CHECK_EQ(std::string::npos, check.out.find('\x1b'));
+    ProgramRun dry = run(dir, {"-n", "--date", "2026-12-24", "PRELOG\x1b[2J.BBS"});
+    CHECK_EQ("would copy GENERAL.DF to PRELOG?[2J.BBS\n", dry.out);
+}

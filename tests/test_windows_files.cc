@@ -117,6 +117,9 @@ TEST(a_display_file_under_another_name_is_refused_and_left_whole) {
         {"another day's in lower case", "0101disp.df"},
         {"another day's as a \\\\?\\ path", "\\\\?\\" + windows_path(dir) + "\\0101DISP.DF"},
         {"another day's on another drive", "Y:0101DISP.DF"},
+        // Windows drops a name's trailing dots and blanks: one file.
+        {"another day's with a trailing dot", "0101DISP.DF."},
+        {"another day's with a trailing blank", "0101DISP.DF "},
     };
     const BoardFile NEW_YEAR{"0101DISP.DF", "happy new year"};
     for (const Name& n : names) {

@@ -50,3 +50,6 @@ bool same_file(const char* first, const char* second) {
     if (fb >= 0) close(fb);
     return same;
 }
+
+// A name is taken as written.
+const char* stored_name(const char* name) { return name; }

@@ -43,6 +43,13 @@ static bool identify(const char* first, const char* second, BY_HANDLE_FILE_INFOR
     return known;
 }
 
+const char* stored_name(const char* name) {
+    static wchar_t wide[WIDE_PATH];
+    static char stored[3 * WIDE_PATH];
+    if (!wide_name(name, wide, true)) return name;
+    return utf8_of(wide, int(wcslen(wide)), stored, sizeof stored) > 0 ? stored : name;
+}
+
 bool one_file(const char* target, const char* name) {
     BY_HANDLE_FILE_INFORMATION it, in;
     bool same;
