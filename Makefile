@@ -42,7 +42,7 @@ ABOVE_SEAM := $(PLATFORM) $(CONSOLE) $(START)
 # only whether any argument was given). A new program is one more name and
 # its lists.
 PROGRAM_NAMES := DATEFLIP ROWSY
-DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
+DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/rule_days.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc \
                     dateflip/run_log.cc dateflip/display_files.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
