@@ -252,7 +252,7 @@ $(eval $(call optional_build,arm,$(ARM_PROGRAMS),$(HAVE_ARM),$(arm64_CXX) or $(a
 # stdio.h read first, with that one off, keeps it out.
 WIN := build/win
 MINGW_CXX ?= x86_64-w64-mingw32-g++-posix
-WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -Os -flto -ffunction-sections -fno-exceptions -fno-rtti \
+WIN_FLAGS := -std=c++17 $(WARNINGS) -I$(GEN) $(HOSTED_ABI) -Os -flto -fno-exceptions -fno-rtti \
              -D__USE_MINGW_ANSI_STDIO=0 -include stdio.h
 HAVE_MINGW := $(shell command -v $(MINGW_CXX) 2>/dev/null)
 win_objects = $(patsubst %.cc,$(WIN)/obj/%.o,$(1))
@@ -260,9 +260,11 @@ $(WIN)/obj/%.o: %.cc
 	$(say) MINGW $<
 	@mkdir -p $(dir $@)
 	$(Q)$(MINGW_CXX) $(WIN_FLAGS) -MMD -MP -c $< -o $@
-# Each link's map (build/win/PROGRAM.map) says what takes the bytes.
-win_link = $(MINGW_CXX) $(WIN_FLAGS) -static -s -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ \
-           -lshell32
+# Each link's map (build/win/PROGRAM.map) says what takes the bytes. The
+# process starts at windows_entry (win/start.cc), not at the C library's
+# start-up, and no data import may need the pseudo-relocations it made.
+win_link = $(MINGW_CXX) $(WIN_FLAGS) -static -s -nostartfiles -Wl,-e,windows_entry -Wl,--disable-auto-import \
+           -Wl,--gc-sections -Wl,-Map,$(@:.exe=.map) $^ -o $@ -lshell32
 WIN_PROGRAMS := $(PROGRAMS:build/host/%=$(WIN)/%.exe)
 $(call hosted_build,$(WIN),$(WIN)/obj,WIN_BACK_END,win_link,,.exe)
 $(eval $(call optional_build,windows,$(WIN_PROGRAMS),$(HAVE_MINGW),$(MINGW_CXX)))

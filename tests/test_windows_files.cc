@@ -390,7 +390,8 @@ TEST(an_elevated_run_takes_no_file_of_more_than_one_name) {
 
 // A device's name for a file in a folder, in the "\\?\" or "\\.\" form,
 // makes a file of that name, which is never what a sysop means: refused,
-// and nothing made. The device itself in that form is written.
+// and nothing made (Windows keeps COM and LPT with a superscript 1, 2 or 3
+// too). The device itself in that form is written.
 TEST(a_device_s_name_in_a_folder_in_the_long_form_is_refused) {
     struct Row {
         const char* prefix;
@@ -398,7 +399,8 @@ TEST(a_device_s_name_in_a_folder_in_the_long_form_is_refused) {
     };
     const Row rows[] = {{"\\\\?\\", "NUL"},      {"\\\\?\\", "nul.txt"},   {"\\\\?\\", "COM1"},
                         {"\\\\?\\", "Lpt9.BBS"}, {"\\\\?\\", "AUX .BBS"}, {"\\\\?\\", "CONOUT$"},
-                        {"\\\\.\\", "NUL"},      {"\\\\.\\", "con.bbs"}};
+                        {"\\\\.\\", "NUL"},      {"\\\\.\\", "con.bbs"},   {"\\\\?\\", "COM\u00b9"},
+                        {"\\\\?\\", "lpt\u00b3.BBS"}};
     for (const Row& r : rows) {
         std::string dir = make_board({GENERAL, OLD_TARGET});
         std::string target = r.prefix + windows_path(dir) + "\\" + r.device;

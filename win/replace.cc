@@ -67,10 +67,17 @@ static HANDLE open_target(DWORD access, DWORD* error) {
     }
 }
 
+// The bytes of a device's digit at `p`: 0 to 9, or a superscript 1, 2 or 3
+// in UTF-8, which Windows takes after COM and LPT as well; 0 for none.
+static size_t device_digit(const char* p) {
+    if (*p >= '0' && *p <= '9') return 1;
+    return p[0] == '\xC2' && (p[1] == '\xB9' || p[1] == '\xB2' || p[1] == '\xB3') ? 2 : 0;
+}
+
 // Whether `name`, in the "\\?\" or "\\.\" form, names a file in a folder
 // by a name DOS and Windows keep for a device ("\\?\C:\BBS\NUL",
-// "...\com1.txt"): that form makes a file of that name, never what a sysop
-// means. "\\.\COM1" alone is the device itself.
+// "...\com1.txt", COM and a superscript 1): that form makes a file of that
+// name, never what a sysop means. "\\.\COM1" alone is the device itself.
 static bool device_in_folder(const char* name) {
     if (strncmp(name, "\\\\?\\", 4) != 0 && strncmp(name, "\\\\.\\", 4) != 0) return false;
     static const char* const DEVICES[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "COM#", "LPT#"};
@@ -81,12 +88,14 @@ static bool device_in_folder(const char* name) {
     size_t length = strcspn(base, ".");
     while (length > 0 && base[length - 1] == ' ') --length;
     for (const char* device : DEVICES) {
-        size_t i = 0;
-        for (; i < length && device[i]; ++i) {
+        size_t i = 0, d = 0;
+        for (; i < length && device[d]; ++d) {
             char c = base[i] >= 'a' && base[i] <= 'z' ? char(base[i] - 'a' + 'A') : base[i];
-            if (device[i] == '#' ? c < '0' || c > '9' : c != device[i]) break;
+            size_t taken = device[d] == '#' ? device_digit(base + i) : c == device[d];
+            if (!taken) break;
+            i += taken;
         }
-        if (i == length && !device[i]) return true;
+        if (i == length && !device[d]) return true;
     }
     return false;
 }
