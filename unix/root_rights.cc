@@ -30,8 +30,8 @@ static const char* user_called(uid_t uid, char* out, size_t size) {
     return out;
 }
 
-// Who besides root may write the folder: others, or a group other than root's; nullptr when no one.
-static const char* other_writers(const struct stat& st, char* out, size_t size) {
+const char* writers_besides_root(const struct stat& st, char* out, size_t size) {
+    if (st.st_uid != 0) return user_called(st.st_uid, out, size);
     if (st.st_mode & S_IWOTH) return "others";
     if (!(st.st_mode & S_IWGRP) || st.st_gid == 0) return nullptr;
     struct group* group = getgrgid(st.st_gid);
@@ -55,12 +55,16 @@ static int become(uid_t uid, gid_t folder_gid) {
     return setuid(0) == 0 ? EPERM : 0;
 }
 
+static int decision;  // 0 until the rights are taken, then 1 where the run may go on, -1 where not
+
 static bool refused(int error) {
     file_error = error;
+    decision = -1;
     return false;
 }
 
 bool take_folders_rights(int target_dir) {
+    decision = 1;
     if (geteuid() != 0) return true;
     static char here[PATH_MAX], there[PATH_MAX];
     Folder folders[2];
@@ -87,7 +91,7 @@ bool take_folders_rights(int target_dir) {
     if (owner == 0) {
         // Root's own folders: as root, unless another user could have put a link there.
         for (int i = 0; i < count; ++i) {
-            const char* writers = other_writers(folders[i].st, name, sizeof name);
+            const char* writers = writers_besides_root(folders[i].st, name, sizeof name);
             if (!writers) continue;
             sysop_note("not run as root in %s, which %s may write: run %s as the board's user, or let only root "
                        "write the folder",
@@ -102,4 +106,10 @@ bool take_folders_rights(int target_dir) {
         return refused(error);
     }
     return true;
+}
+
+bool reading_rights() {
+    if (!decision) take_folders_rights(-1);
+    if (decision < 0) file_error = EPERM;
+    return decision > 0;
 }
