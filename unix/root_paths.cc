@@ -84,25 +84,29 @@ static int enter(Walk* walk, int fd, const char** reason) {
     return 0;
 }
 
+// A part that is not there, or cannot be reached: a name missing as given
+// has no reason (as when nothing is there); one a link led to has.
+static int not_reached(int error, const Walk& walk, const char** reason) {
+    *reason = error == ENOENT && !walk.links ? nullptr : strerror(error);
+    return error;
+}
+
 // Where the walk must begin again at the top: "/", looked at as any folder.
 static int from_the_top(Walk* walk, const char** reason) {
     int top = open_folder_handle(AT_FDCWD, "/");
-    if (top < 0) return *reason = strerror(errno), errno;
+    if (top < 0) return not_reached(errno, *walk, reason);
     return enter(walk, top, reason);
 }
 
 // The link `part` in the walk's folder, put before what is left of the name.
 static int follow(Walk* walk, const char* part, const char** reason) {
+    if (++walk->links > MOST_LINKS) return not_reached(ELOOP, *walk, reason);
     char target[PATH_MAX], joined[PATH_MAX];
-    ssize_t length = ++walk->links > MOST_LINKS ? -1 : readlinkat(walk->dir, part, target, sizeof target);
-    int error = walk->links > MOST_LINKS ? ELOOP : length < 0 ? errno : length == 0 ? ENOENT : 0;
-    if (!error && (size_t(length) >= sizeof target ||
-                   size_t(std::snprintf(joined, sizeof joined, "%.*s%s", int(length), target, walk->rest)) >= sizeof joined))
-        error = ENAMETOOLONG;
-    if (error) {
-        *reason = strerror(error);
-        return error;
-    }
+    ssize_t length = readlinkat(walk->dir, part, target, sizeof target);
+    if (length <= 0) return not_reached(length < 0 ? errno : ENOENT, *walk, reason);
+    if (size_t(length) >= sizeof target ||
+        size_t(std::snprintf(joined, sizeof joined, "%.*s%s", int(length), target, walk->rest)) >= sizeof joined)
+        return not_reached(ENAMETOOLONG, *walk, reason);
     std::memcpy(walk->rest, joined, sizeof joined);
     return target[0] == '/' ? from_the_top(walk, reason) : 0;
 }
@@ -120,13 +124,6 @@ static bool next_part(Walk* walk, char* part, bool* last) {
     bool too_long = length > NAME_MAX;
     std::memmove(walk->rest, at + length, std::strlen(at + length) + 1);
     return !too_long;
-}
-
-// A part that is not there, or cannot be reached: a name missing as given
-// has no reason (as when nothing is there); one a link led to has.
-static int not_reached(int error, const Walk& walk, const char** reason) {
-    *reason = error == ENOENT && !walk.links ? nullptr : strerror(error);
-    return error;
 }
 
 static int walk_to(Walk* walk, Place* place, struct stat* st, const char** reason) {
@@ -189,7 +186,9 @@ void leave_place(Place* place) {
     place->owned = false;
 }
 
-int open_place(const Place& place, int flags) { return openat(place.dir, place.last, flags | (place.root ? O_NOFOLLOW : 0)); }
+int open_place(const Place& place, int flags) {
+    return openat(place.dir, place.last, flags | (place.root ? O_NOFOLLOW : 0));
+}
 
 int open_found(const char* name, int flags) {
     bool root = geteuid() == 0;
