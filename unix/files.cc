@@ -52,9 +52,9 @@ const char* opened_name(int fd) {
 
 // `other_case` looks for the name in another case, and writes it over `name`.
 static int16_t open_read(char* name, bool (*other_case)(char* name)) {
-    if (!reading_rights()) {
-        file_open_result(strerror(file_error));
-        return -1;
+    if (rights_refused()) {
+        file_open_result(strerror(EPERM));
+        return failed(EPERM);
     }
     const char* reason;
     Place place;

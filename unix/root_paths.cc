@@ -157,7 +157,7 @@ static int walk_to(Walk* walk, Place* place, struct stat* st, const char** reaso
 }
 
 int find_place(int start, const char* name, Place* place, struct stat* st, const char** reason) {
-    *place = Place{start, false, geteuid() == 0, ""};
+    *place = Place{start, false, acting_as_root(), ""};
     if (std::strlen(name) >= sizeof place->last) return *reason = strerror(ENAMETOOLONG), ENAMETOOLONG;
     std::memcpy(place->last, name, std::strlen(name) + 1);
     // Not root: the system's own rights judge every hop. As root, a plain
@@ -191,7 +191,7 @@ int open_place(const Place& place, int flags) {
 }
 
 int open_found(const char* name, int flags) {
-    bool root = geteuid() == 0;
+    bool root = acting_as_root();
     // A plain name that is no link opens at once, as it always did.
     if (!root || !std::strchr(name, '/')) {
         int fd = openat(AT_FDCWD, name, flags | (root ? O_NOFOLLOW : 0));

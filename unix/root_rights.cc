@@ -108,8 +108,6 @@ bool take_folders_rights(int target_dir) {
     return true;
 }
 
-bool reading_rights() {
-    if (!decision) take_folders_rights(-1);
-    if (decision < 0) file_error = EPERM;
-    return decision > 0;
-}
+bool acting_as_root() { return decision > 0 && geteuid() == 0; }
+
+bool rights_refused() { return decision < 0; }

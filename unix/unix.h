@@ -65,9 +65,10 @@ void note_other_spelling(const char* target);
 // `target_dir`, the target's (-1: none, for a listing). False when root may
 // not act there at all: file_error says so, and a note says why and what to do.
 bool take_folders_rights(int target_dir);
-// Before a file is read: the rights taken as a listing takes them where
-// nothing took them yet (a check of named files); false when root may not act.
-bool reading_rights();
+// Once the rights were taken: whether the run acts as root, in root's own
+// folders; whether root may not act at all, and so nothing is opened.
+bool acting_as_root();
+bool rights_refused();
 // Who besides root may write the folder `st`: its owner when that is not
 // root, others, or a group other than root's; nullptr when no one.
 const char* writers_besides_root(const struct stat& st, char* out, size_t size);
