@@ -78,7 +78,7 @@ static int16_t open_read(char* name, bool (*other_case)(char* name)) {
     }
     if (fd < 0) {
         file_open_result(reason);
-        return failed(error);
+        return error == OWN_REASON ? failed_because("%s", reason) : failed(error);
     }
     file_open_result("");
     int16_t handle = handle_of(fd);

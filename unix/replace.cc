@@ -155,7 +155,7 @@ static int16_t check_target(const char* target) {
         const char* reason;
         struct stat led_to;
         int error = find_place(dir_fd, base_name, &end, &led_to, &reason);
-        if (error == OWN_REASON) return -1;
+        if (error == OWN_REASON) return failed_because("%s", reason);
         if (!error) {
             if (S_ISDIR(led_to.st_mode)) return failed(EISDIR);
             if (!S_ISREG(led_to.st_mode)) return check_direct(led_to);

@@ -11,6 +11,8 @@
 // one but root can change anything on the way between the look and the open.
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,6 +23,29 @@
 #include "unix.h"
 
 const int MOST_LINKS = 40;  // as the kernel follows in one path
+
+static bool as_root;  // the run acts as root, in root's own folders
+
+void walk_as_root() { as_root = true; }
+
+const char* user_name_of(uid_t uid, char* out, size_t size) {
+    struct passwd* user = getpwuid(uid);
+    if (user) std::snprintf(out, size, "%s", user->pw_name);
+    else std::snprintf(out, size, "user %u", unsigned(uid));
+    return out;
+}
+
+// The folders root acts in are root's alone, as logrotate takes them: its
+// own group may write one, another group or others may not.
+const char* writers_besides_root(const struct stat& st, char* out, size_t size) {
+    if (st.st_uid != 0) return user_name_of(st.st_uid, out, size);
+    if (st.st_mode & S_IWOTH) return "others";
+    if (!(st.st_mode & S_IWGRP) || st.st_gid == 0) return nullptr;
+    struct group* group = getgrgid(st.st_gid);
+    if (group) std::snprintf(out, size, "group %s", group->gr_name);
+    else std::snprintf(out, size, "group %u", unsigned(st.st_gid));
+    return out;
+}
 
 // The reasons a folder stopped a name, kept for the run: a run's log and a
 // listing keep them until the end. Each text once, however often it stops one.
@@ -69,9 +94,8 @@ static int enter(Walk* walk, int fd, const char** reason) {
         std::snprintf(text, sizeof text,
                       "not opened as root through %s, which %s may write: run %s as the board's user, or let only "
                       "root write the folder",
-                      folder_path(fd, "a folder", path, sizeof path), who, program_name);
+                      folder_path_of(fd, path, sizeof path) ? path : "a folder", who, program_name);
         *reason = kept(text);
-        failed_because("%s", *reason);
         error = OWN_REASON;
     } else if (error) {
         *reason = strerror(error);
@@ -157,7 +181,7 @@ static int walk_to(Walk* walk, Place* place, struct stat* st, const char** reaso
 }
 
 int find_place(int start, const char* name, Place* place, struct stat* st, const char** reason) {
-    *place = Place{start, false, acting_as_root(), ""};
+    *place = Place{start, false, as_root, ""};
     if (std::strlen(name) >= sizeof place->last) return *reason = strerror(ENAMETOOLONG), ENAMETOOLONG;
     std::memcpy(place->last, name, std::strlen(name) + 1);
     // Not root: the system's own rights judge every hop. As root, a plain
@@ -191,7 +215,7 @@ int open_place(const Place& place, int flags) {
 }
 
 int open_found(const char* name, int flags) {
-    bool root = acting_as_root();
+    bool root = as_root;
     // A plain name that is no link opens at once, as it always did.
     if (!root || !std::strchr(name, '/')) {
         int fd = openat(AT_FDCWD, name, flags | (root ? O_NOFOLLOW : 0));

@@ -65,13 +65,8 @@ void note_other_spelling(const char* target);
 // `target_dir`, the target's (-1: none, for a listing). False when root may
 // not act there at all: file_error says so, and a note says why and what to do.
 bool take_folders_rights(int target_dir);
-// Once the rights were taken: whether the run acts as root, in root's own
-// folders; whether root may not act at all, and so nothing is opened.
-bool acting_as_root();
+// Once the rights were taken: whether root may not act at all, and so nothing is opened.
 bool rights_refused();
-// Who besides root may write the folder `st`: its owner when that is not
-// root, others, or a group other than root's; nullptr when no one.
-const char* writers_besides_root(const struct stat& st, char* out, size_t size);
 // The old target's rights on the new file `fd`: its owner, group and
 // permission bits, ACL and user attributes, read from the old target at
 // `old_path`; a new file (`old` nullptr) has 0666 less the umask.
@@ -85,9 +80,17 @@ void report_rights(const char* target);
 // following a link). As root, a name that is a link or has folders in it
 // is followed hop by hop, each folder opened from the one before and looked
 // at before it is entered; a folder that another user may write is not
-// entered. 0; else an errno (OWN_REASON where such a folder stopped it) and
-// in `reason` why, or nullptr when no such name is there at all.
+// entered. 0; else an errno (OWN_REASON where such a folder stopped it, the
+// reason the caller's own) and in `reason` why, or nullptr when no such
+// name is there at all.
 int find_place(int start, const char* name, Place* place, struct stat* st, const char** reason);
+// From here on the run acts as root, in root's own folders: names are walked.
+void walk_as_root();
+// Who besides root may write the folder `st`: its owner when that is not
+// root, others, or a group other than root's; nullptr when no one.
+const char* writers_besides_root(const struct stat& st, char* out, size_t size);
+// The name of the user `uid`, or "user N" where it has no account, in `out`.
+const char* user_name_of(uid_t uid, char* out, size_t size);
 void leave_place(Place* place);
 // The file at `place` opened with `flags`; -1 with errno.
 int open_place(const Place& place, int flags);
