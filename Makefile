@@ -89,7 +89,7 @@ HOSTED_SCREEN := pcsim/adapter.cc pcsim/rules.cc $(PC_TEXT) $(HOSTED)
 # calls are plain POSIX but for unix/linux.cc; the simulated PC's runs on
 # Linux take them, with standard output unchanged (SIM_BACK_END).
 UNIX_FILE_CALLS := unix/files.cc unix/replace.cc unix/identity.cc unix/file_rules.cc unix/copy.cc unix/folders.cc \
-                   unix/rights.cc unix/root_rights.cc unix/linux.cc unix/text.cc
+                   unix/rights.cc unix/root_rights.cc unix/root_paths.cc unix/linux.cc unix/text.cc
 UNIX_BACK_END := unix/start.cc unix/host.cc unix/screen.cc unix/keys.cc unix/key_codes.cc unix/terminal.cc \
                  $(UNIX_FILE_CALLS) unix/console_font.cc unix/font_rows.cc unix/font_files.cc unix/psf.cc \
                  $(HOSTED_SCREEN)

@@ -312,6 +312,11 @@ static void check_directory() {
 
 [[noreturn]] void show_check(int count, char** names) {
     if (count) {
+        // With the rights a run here takes, as the folder's own check reads.
+        if (!replacement_prepare("")) {
+            log_note("the files named could not be read: ", "", file_failure(nullptr));
+            end_program(STATUS_FAILED);
+        }
         for (int i = 0; i < count; ++i) check_file(names[i]);
     } else {
         check_directory();

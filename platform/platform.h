@@ -104,8 +104,9 @@ int8_t file_copy_step(int16_t source, int16_t target, uint8_t* buffer, uint16_t 
 // the target is either replaced whole or left exactly as it was.
 // Before the first file is opened for reading: the run takes the rights that
 // replacing `target` calls for (on a system with users, root in the folders
-// of a board's user becomes that user for the rest of the run); false when
-// the run may not go on at all, and then nothing may be opened.
+// of a board's user becomes that user for the rest of the run), or with ""
+// those of a run in the current folder, for reading alone; false when the
+// run may not go on at all, and then nothing may be opened.
 bool replacement_prepare(const char* target);
 // Every check replacement_open makes before it makes or writes anything,
 // for a dry run: 0 when the target could be replaced, else what

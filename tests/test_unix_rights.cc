@@ -148,6 +148,14 @@ TEST(root_in_a_board_users_folder_can_do_only_what_that_user_can) {
     ProgramRun run = run_detached(program_path(DATEFLIP), {"--list", "--date", DATE, "--days", "3"}, board);
     CHECK_EQ("every other day no display file: passed over GENERAL.DF\n", run.out);
     CHECK_EQ("dateflip: GENERAL.DF is never picked: Permission denied\n", run.err);
+    // And so does a check, of the folder or of the names given.
+    for (std::vector<std::string> arguments : {std::vector<std::string>{"--check"}, {"--check", "GENERAL.DF"}}) {
+        check_context(arguments.size() > 1 ? "the check of a name" : "the check of the folder");
+        run = run_detached(program_path(DATEFLIP), arguments, board);
+        CHECK_EQ(1, run.status);
+        CHECK_EQ("GENERAL.DF: cannot be read: Permission denied\n", run.out);
+        CHECK_EQ("", run.err);
+    }
 }
 
 TEST(a_block_device_is_never_written) {
@@ -173,6 +181,92 @@ TEST(a_block_device_is_never_written) {
     CHECK_EQ(1, run.status);  // no display file there: the device is never reached
     run = run_detached(program_path(DATEFLIP), {"/dev/null"}, board);
     CHECK_EQ(0, run.status);
+}
+
+// A folder in `parent` of `uid`'s, with `mode`.
+static std::string sub_folder(const std::string& parent, const char* name, uid_t uid, mode_t mode) {
+    std::string dir = parent + "/" + name;
+    CHECK_EQ(0, mkdir(dir.c_str(), mode));
+    CHECK_EQ(0, chown(dir.c_str(), uid, uid));
+    CHECK_EQ(0, chmod(dir.c_str(), mode));
+    return dir;
+}
+
+TEST(root_in_its_own_folders_follows_no_link_through_a_users_folder) {
+    if (!as_root("root's runs")) return;
+    // Root's display folder, only root writes it, whose screens may be links
+    // into the board software's folder (text, the board user's). From there
+    // the user could point root at a root-only file or a device. Folders of
+    // root's alone (screens, devices, /etc) are followed as before.
+    const std::string THROUGH = "not opened as root through {top}/text, which daemon may write: run dateflip as "
+                                "the board's user, or let only root write the folder";
+    const std::string PASSED_OVER = "dateflip: GENERAL.DF passed over (in {top}/display, for 12/24/2026: " + THROUGH +
+                                    ")\ndateflip: WARNING! Could NOT find GENERAL.DF (in {top}/display, for "
+                                    "12/24/2026: " + NONE_TODAY + "; GENERAL.DF passed over)\n";
+    const std::string SECRET = "root:$6$secret:20228:0:99999:7:::\n", SEASON = "the season's screen\n";
+    auto to_secret = [](const std::string& top) { link_of(top + "/vault/shadow", top + "/text/general.ans", DAEMON); };
+    struct Case {
+        const char* name;
+        const char* link;  // in root's display folder
+        const char* to;
+        std::function<void(const std::string& top)> plant;  // the board user's part
+        std::vector<std::string> arguments;
+        int status;
+        std::string out, err, target_after;
+        uid_t top_owner = 0;  // of the folder that holds them all
+    } cases[] = {
+        {"a display file's link on to root's secret", "GENERAL.DF", "../text/general.ans", to_secret,
+         {"--date", DATE, "PRELOG.BBS"}, 1, "", PASSED_OVER, "old"},
+        {"a display file's link up into the user's folder", "GENERAL.DF", "../general.ans",
+         [](const std::string& top) { link_of(top + "/vault/shadow", top + "/general.ans", DAEMON); },
+         {"--date", DATE, "PRELOG.BBS"}, 1, "", replace_all(PASSED_OVER, "{top}/text", "{top}"), "old", DAEMON},
+        {"the same, checked by name", "GENERAL.DF", "../text/general.ans", to_secret,
+         {"--check", "GENERAL.DF"}, 1, "GENERAL.DF: cannot be read: " + THROUGH + "\n", "", "old"},
+        {"the same, in the calendar", "GENERAL.DF", "../text/general.ans", to_secret,
+         {"--list", "--date", DATE, "--days", "1"}, 1, "every other day no display file: passed over GENERAL.DF\n",
+         "dateflip: GENERAL.DF is never picked: " + THROUGH + "\n", "old"},
+        // Made by root here; with fs.protected_hardlinks=0 the user could make it.
+        {"a display file's link to the user's hard link of root's secret", "GENERAL.DF", "../text/general.ans",
+         [](const std::string& top) {
+             CHECK_EQ(0, link((top + "/vault/shadow").c_str(), (top + "/text/general.ans").c_str()));
+         },
+         {"--date", DATE, "PRELOG.BBS"}, 1, "", PASSED_OVER, "old"},
+        {"the rules file's link on to root's secret", "DATEFLIP.RUL", "../text/rules",
+         [](const std::string& top) { link_of("../vault/shadow", top + "/text/rules", DAEMON); },
+         {"--date", DATE, "PRELOG.BBS"}, 1, DATEFLIP_HINT,
+         "dateflip: DATEFLIP.RUL passed over (in {top}/display, for 12/24/2026: " + THROUGH + ")\n", SEASON},
+        {"the target's link on to a device", "PRELOG.BBS", "../text/prelog.ans",
+         [](const std::string& top) { link_of("../devices/null", top + "/text/prelog.ans", DAEMON); },
+         {"PRELOG.BBS"}, 1, "",
+         "dateflip: WARNING! Could NOT open PRELOG.BBS (in {top}/display: " + THROUGH + ")\n", ""},
+        {"links through root's folders only, \"..\" among them", "GENERAL.DF", "../screens/../screens/./season",
+         nullptr, {"--date", DATE, "PRELOG.BBS"}, 0, DATEFLIP_HINT, "", SEASON},
+        {"the target's link to a device in root's folder", "PRELOG.BBS", "../devices/null", nullptr, {"PRELOG.BBS"},
+         0, DATEFLIP_HINT, "", ""},
+        {"a link to a file of the system's", "GENERAL.DF", "/etc/passwd", nullptr, {"--date", DATE, "PRELOG.BBS"}, 0,
+         DATEFLIP_HINT, "", read_file("/etc/passwd")},
+    };
+    for (const Case& c : cases) {
+        check_context(c.name);
+        std::string top = folder_of(c.top_owner, 0755);
+        std::string display = sub_folder(top, "display", 0, 0755), screens = sub_folder(top, "screens", 0, 0755);
+        sub_folder(top, "text", DAEMON, 0755);
+        file_of(sub_folder(top, "vault", 0, 0700) + "/shadow", SECRET, 0, 0, 0600);
+        CHECK_EQ(0, mknod((sub_folder(top, "devices", 0, 0755) + "/null").c_str(), S_IFCHR | 0666, makedev(1, 3)));
+        file_of(screens + "/season", SEASON, 0, 0, 0644);
+        file_of(display + "/GENERAL.DF", SEASON, 0, 0, 0644);
+        file_of(display + "/PRELOG.BBS", "old", 0, 0, 0644);
+        unlink((display + "/" + c.link).c_str());
+        link_of(c.to, display + "/" + c.link, 0);
+        if (c.plant) c.plant(top);
+        ProgramRun run = run_detached(program_path(DATEFLIP), c.arguments, display);
+        CHECK_EQ(c.status, run.status);
+        CHECK_EQ(replace_all(c.out, "{top}", top), run.out);
+        CHECK_EQ(replace_all(c.err, "{top}", top), run.err);
+        CHECK_EQ(c.target_after, read_file(display + "/PRELOG.BBS"));
+        // A linked target is written through its link or not at all, never replaced by a file.
+        if (std::string(c.link) == "PRELOG.BBS") CHECK(S_ISLNK(status_of(display + "/PRELOG.BBS").st_mode));
+    }
 }
 
 TEST(root_refuses_folders_others_may_write_and_folders_of_two_users) {

@@ -27,25 +27,21 @@ const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t s
     return folder_path_of(dir_fd, buffer, size) ? buffer : fallback;
 }
 
-int judge_file(const char* name, const char** reason) {
+int judge_file(const char* name, const char** reason, Place* kept) {
+    Place place;
     struct stat st;
-    if (fstatat(AT_FDCWD, name, &st, 0) != 0) {
-        int error = errno;
-        // Missing, or there and not to be reached (a link to nothing, a folder we may not search).
-        bool there = error != ENOENT || fstatat(AT_FDCWD, name, &st, AT_SYMLINK_NOFOLLOW) == 0;
-        *reason = there ? strerror(error) : nullptr;
-        return error;
-    }
-    if (!S_ISREG(st.st_mode)) {
+    int error = find_place(AT_FDCWD, name, &place, &st, reason);
+    if (!error && !S_ISREG(st.st_mode)) {
         *reason = S_ISDIR(st.st_mode) ? "a directory, not a regular file" : "not a regular file";
-        return EINVAL;
+        error = EINVAL;
     }
     // As the user the run acts for, after any change of rights.
-    if (faccessat(AT_FDCWD, name, R_OK, AT_EACCESS) != 0) {
-        int error = errno;
+    if (!error && faccessat(place.dir, place.last, R_OK, AT_EACCESS) != 0) {
+        error = errno;
         *reason = strerror(error);
-        return error;
     }
-    *reason = "";
-    return 0;
+    if (!error) *reason = "";
+    if (error || !kept) leave_place(&place);
+    else *kept = place;
+    return error;
 }

@@ -52,13 +52,19 @@ const char* opened_name(int fd) {
 
 // `other_case` looks for the name in another case, and writes it over `name`.
 static int16_t open_read(char* name, bool (*other_case)(char* name)) {
+    if (rights_refused()) {
+        file_open_result(strerror(EPERM));
+        return failed(EPERM);
+    }
     const char* reason;
-    int error = judge_file(name, &reason);
-    if (error == ENOENT && !reason && other_case(name)) error = judge_file(name, &reason);
+    Place place;
+    int error = judge_file(name, &reason, &place);
+    if (error == ENOENT && !reason && other_case(name)) error = judge_file(name, &reason, &place);
     int fd = -1;
     if (!error) {
         // A device is never opened: one put in the file's place since the look is not read either.
-        fd = open(name, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        fd = open_place(place, O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        leave_place(&place);
         struct stat st;
         if (fd < 0) {
             error = errno;
@@ -72,7 +78,7 @@ static int16_t open_read(char* name, bool (*other_case)(char* name)) {
     }
     if (fd < 0) {
         file_open_result(reason);
-        return failed(error);
+        return error == OWN_REASON ? failed_because("%s", reason) : failed(error);
     }
     file_open_result("");
     int16_t handle = handle_of(fd);

@@ -42,7 +42,7 @@ bool same_file(const char* first, const char* second) {
     // Compared before anything is written: a target in place costs a read, not a copy.
     if (!S_ISREG(a.st_mode) || !S_ISREG(b.st_mode) || a.st_size != b.st_size) return false;
     const int flags = O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    int fa = open(first, flags), fb = open(second, flags);
+    int fa = open_found(first, flags), fb = open_found(second, flags);
     struct stat sa, sb;
     bool same = fa >= 0 && fb >= 0 && fstat(fa, &sa) == 0 && fstat(fb, &sb) == 0 && S_ISREG(sa.st_mode) &&
                 S_ISREG(sb.st_mode) && sa.st_size == sb.st_size && same_bytes(read_some, fa, fb);

@@ -1,5 +1,6 @@
 // What only Linux has, for the rest of unix/, which is plain POSIX: a file
-// with no name until it is complete (O_TMPFILE) and its naming, the paths
+// with no name until it is complete (O_TMPFILE) and its naming, a folder's
+// descriptor that reads nothing in it (O_PATH), the paths
 // of /proc/self/fd, random bytes without waiting (getrandom), the kernel's
 // own copy between two files (copy_file_range), the extended attributes
 // and the ACL, and the signals only Linux has. Another Unix's back end
@@ -26,6 +27,10 @@ bool link_nameless(int fd, int dir_fd, const char* name) {
     // By the descriptor where we may (root), else through /proc.
     return linkat(fd, "", dir_fd, name, AT_EMPTY_PATH) == 0 ||
            (errno != EEXIST && linkat(AT_FDCWD, path, dir_fd, name, AT_SYMLINK_FOLLOW) == 0);
+}
+
+int open_folder_handle(int dir_fd, const char* name) {
+    return openat(dir_fd, name, O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
 bool random_bytes(uint8_t* bytes, size_t count) { return getrandom(bytes, count, GRND_NONBLOCK) == ssize_t(count); }

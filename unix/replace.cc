@@ -26,6 +26,7 @@ static char new_name[NEW_NAME_SIZE];
 static volatile sig_atomic_t new_named;
 static bool unnamed;  // the new file has no name until it is complete
 static bool direct;  // a device or a pipe, written as it is
+static Place end;    // where it is written then: the target, or where its link leads
 static struct stat old_target;
 static bool old_rights;  // the old target is a file whose rights the new one takes
 
@@ -106,11 +107,11 @@ bool replacement_prepare(const char* target) {
     return true;
 }
 
-// A device or a pipe, written as it is. A block device is a disk: never
-// written, however named (a board's user could link one in).
+// A device or a pipe at `end`, written as it is. A block device is a disk:
+// never written, however named (a board's user could link one in).
 static int16_t check_direct(const struct stat& st) {
     if (S_ISBLK(st.st_mode)) return failed_because("a block device, which %s never writes", program_name);
-    if (faccessat(dir_fd, base_name, W_OK, AT_EACCESS) != 0) return failed(errno);
+    if (faccessat(end.dir, end.last, W_OK, AT_EACCESS) != 0) return failed(errno);
     direct = true;
     return 0;
 }
@@ -140,6 +141,8 @@ static int16_t check_target(const char* target) {
     direct = old_rights = false;
     if (!target[0]) return failed(ENOENT);
     if (!open_directory(target)) return -1;
+    end = Place{dir_fd, false, false, ""};
+    std::snprintf(end.last, sizeof end.last, "%s", base_name);
     struct stat st;
     if (fstatat(dir_fd, base_name, &st, AT_SYMLINK_NOFOLLOW) != 0) {
         if (errno != ENOENT) return failed(errno);
@@ -148,10 +151,14 @@ static int16_t check_target(const char* target) {
         // A link to a device or a pipe is a way to write to it; a link to a
         // file is itself replaced, as mv would, by a new file of the acting
         // user's: what it names is never written, its rights never taken.
-        struct stat end;
-        if (fstatat(dir_fd, base_name, &end, 0) == 0) {
-            if (S_ISDIR(end.st_mode)) return failed(EISDIR);
-            if (!S_ISREG(end.st_mode)) return check_direct(end);
+        // Root follows it only through folders of root's alone.
+        const char* reason;
+        struct stat led_to;
+        int error = find_place(dir_fd, base_name, &end, &led_to, &reason);
+        if (error == OWN_REASON) return failed_because("%s", reason);
+        if (!error) {
+            if (S_ISDIR(led_to.st_mode)) return failed(EISDIR);
+            if (!S_ISREG(led_to.st_mode)) return check_direct(led_to);
         }
     } else if (S_ISDIR(st.st_mode)) {
         return failed(EISDIR);
@@ -179,7 +186,7 @@ int16_t replacement_check(const char* target) {
 
 // A device or a pipe, opened for writing; a pipe without a reader fails at once.
 static int16_t open_direct() {
-    int fd = openat(dir_fd, base_name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = open_place(end, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) return failed(errno);
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);  // written as any file, once open
     return handle_of(fd);

@@ -3,7 +3,8 @@
 // becomes that user for good before anything in them is opened, and can do
 // what that user could and nothing more: a link the user planted reaches no
 // file the user could not reach. As logrotate does, root refuses a folder
-// of its own that others may write, and folders of two users.
+// of its own that others may write, and folders of two users; in its own
+// folders it follows names only through folders of its own (root_paths.cc).
 #include <errno.h>
 #include <fcntl.h>
 #include <grp.h>
@@ -23,23 +24,6 @@ struct Folder {
     const char* role;  // for the note on two users' folders
 };
 
-static const char* user_called(uid_t uid, char* out, size_t size) {
-    struct passwd* user = getpwuid(uid);
-    if (user) std::snprintf(out, size, "%s", user->pw_name);
-    else std::snprintf(out, size, "user %u", unsigned(uid));
-    return out;
-}
-
-// Who besides root may write the folder: others, or a group other than root's; nullptr when no one.
-static const char* other_writers(const struct stat& st, char* out, size_t size) {
-    if (st.st_mode & S_IWOTH) return "others";
-    if (!(st.st_mode & S_IWGRP) || st.st_gid == 0) return nullptr;
-    struct group* group = getgrgid(st.st_gid);
-    if (group) std::snprintf(out, size, "group %s", group->gr_name);
-    else std::snprintf(out, size, "group %u", unsigned(st.st_gid));
-    return out;
-}
-
 // Becomes `uid` for the rest of the run: that user's groups, group and
 // user, each of the three ids alike, so that root cannot be had back. 0,
 // or why it could not be done.
@@ -55,12 +39,16 @@ static int become(uid_t uid, gid_t folder_gid) {
     return setuid(0) == 0 ? EPERM : 0;
 }
 
+static int decision;  // 0 until the rights are taken, then 1 where the run may go on, -1 where not
+
 static bool refused(int error) {
     file_error = error;
+    decision = -1;
     return false;
 }
 
 bool take_folders_rights(int target_dir) {
+    decision = 1;
     if (geteuid() != 0) return true;
     static char here[PATH_MAX], there[PATH_MAX];
     Folder folders[2];
@@ -80,26 +68,29 @@ bool take_folders_rights(int target_dir) {
         if (folders[i].st.st_uid == owner) continue;
         for (int f = 0; f < 2; ++f)
             std::snprintf(whose[f], sizeof whose[f], "%s%s is %s's", folders[f].role, folders[f].path,
-                          user_called(folders[f].st.st_uid, name, sizeof name));
+                          user_name_of(folders[f].st.st_uid, name, sizeof name));
         sysop_note("not run as root in two users' folders: %s, %s", whose[0], whose[1]);
         return refused(EPERM);
     }
     if (owner == 0) {
         // Root's own folders: as root, unless another user could have put a link there.
         for (int i = 0; i < count; ++i) {
-            const char* writers = other_writers(folders[i].st, name, sizeof name);
+            const char* writers = writers_besides_root(folders[i].st, name, sizeof name);
             if (!writers) continue;
             sysop_note("not run as root in %s, which %s may write: run %s as the board's user, or let only root "
                        "write the folder",
                        folders[i].path, writers, program_name);
             return refused(EPERM);
         }
+        walk_as_root();
         return true;
     }
     if (int error = become(owner, folders[0].st.st_gid)) {
-        sysop_note("could not run as %s, the owner of %s (%s)", user_called(owner, name, sizeof name),
+        sysop_note("could not run as %s, the owner of %s (%s)", user_name_of(owner, name, sizeof name),
                    folders[0].path, strerror(error));
         return refused(error);
     }
     return true;
 }
+
+bool rights_refused() { return decision < 0; }

@@ -4,6 +4,7 @@
 // hosted back end supplies in files of the same names. What only Linux has
 // is unix/linux.cc's (and the Linux console's, unix/console_font.cc's).
 #pragma once
+#include <limits.h>
 #include <stddef.h>
 #include <stdint.h>
 #include <sys/types.h>
@@ -27,10 +28,20 @@ const int OWN_REASON = -1;
 // `name` and `detail`; -1 for a failed file call to return.
 int16_t failed_because(const char* format, const char* name, const char* detail = "");
 const char* own_reason();
+
+// Where a name leads: the folder to open it from and its last part there.
+// `root` while the run acts as root: the last part is then no link.
+struct Place {
+    int dir;     // AT_FDCWD, the folder the search began in, or one the place owns
+    bool owned;  // `dir` is closed with the place
+    bool root;
+    char last[PATH_MAX];
+};
 // The usable-file rule, learnt without opening anything: 0 when `name` is
-// a regular file the run may read; else an errno, and in `reason` why it
-// cannot be used, or nullptr when no such name is there.
-int judge_file(const char* name, const char** reason);
+// a regular file the run may read, and in `kept` (when given) the place to
+// open it from; else an errno, and in `reason` why it cannot be used, or
+// nullptr when no such name is there.
+int judge_file(const char* name, const char** reason, Place* kept = nullptr);
 // A folder's path for the notes (AT_FDCWD: the current one), in `buffer`;
 // `fallback` where the system gives none.
 const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size);
@@ -54,12 +65,39 @@ void note_other_spelling(const char* target);
 // `target_dir`, the target's (-1: none, for a listing). False when root may
 // not act there at all: file_error says so, and a note says why and what to do.
 bool take_folders_rights(int target_dir);
+// Once the rights were taken: whether root may not act at all, and so nothing is opened.
+bool rights_refused();
 // The old target's rights on the new file `fd`: its owner, group and
 // permission bits, ACL and user attributes, read from the old target at
 // `old_path`; a new file (`old` nullptr) has 0666 less the umask.
 void give_rights(int fd, const struct stat* old, const char* old_path);
 // Once the new file is in place: a note for each right that could not be kept.
 void report_rights(const char* target);
+
+// ---- Root's own runs (root_paths.cc) ----
+// Where `name` leads from the folder `start`, whose rights were looked at
+// (AT_FDCWD: the current one), and in `st` what is there (as root, not
+// following a link). As root, a name that is a link or has folders in it
+// is followed hop by hop, each folder opened from the one before and looked
+// at before it is entered; a folder that another user may write is not
+// entered. 0; else an errno (OWN_REASON where such a folder stopped it, the
+// reason the caller's own) and in `reason` why, or nullptr when no such
+// name is there at all.
+int find_place(int start, const char* name, Place* place, struct stat* st, const char** reason);
+// From here on the run acts as root, in root's own folders: names are walked.
+void walk_as_root();
+// Who besides root may write the folder `st`: its owner when that is not
+// root, others, or a group other than root's; nullptr when no one.
+const char* writers_besides_root(const struct stat& st, char* out, size_t size);
+// The name of the user `uid`, or "user N" where it has no account, in `out`.
+const char* user_name_of(uid_t uid, char* out, size_t size);
+void leave_place(Place* place);
+// The file at `place` opened with `flags`; -1 with errno.
+int open_place(const Place& place, int flags);
+// `name` reached as find_place reaches it from the current folder, opened
+// with `flags` (what it is, the caller looks at; through a link, as root, a
+// regular file only); -1 with errno.
+int open_found(const char* name, int flags);
 
 // ---- The controlling terminal (terminal.cc) ----
 // Opens /dev/tty when there is one, it is not "dumb" and we are in its
@@ -111,6 +149,9 @@ Key decode_key(const uint8_t* bytes, int count, bool complete);
 int open_nameless(int dir_fd, mode_t mode);
 // The nameless file `fd` named `name` in `dir_fd`; false, with errno, when not.
 bool link_nameless(int fd, int dir_fd, const char* name);
+// The folder `name` in `dir_fd`, not a link to one, for looking at it and
+// opening what it holds: nothing in it is read; -1 with errno.
+int open_folder_handle(int dir_fd, const char* name);
 // `count` random bytes without waiting; false where the system gives none.
 bool random_bytes(uint8_t* bytes, size_t count);
 // A path that names `name` in the folder `dir_fd` however the folder is
