@@ -111,6 +111,7 @@ TEST(a_display_file_is_only_read_and_never_the_target) {
     // day's screens read, is refused before anything is opened, a dry run
     // too: status 1, the reason on the log, every file and link as it was.
     const BoardFile CHRISTMAS{"1225DISP.DF", "christmas screen"}, NEW_YEAR{"0101DISP.DF", "new year screen"};
+    const BoardFile DATED_CHRISTMAS{"12252026.DF", "christmas 2026"};
     struct Case {
         const char* name;
         std::vector<std::string> arguments;  // after --date 2026-12-25; {dir} and {base} as the board's
@@ -143,6 +144,12 @@ TEST(a_display_file_is_only_read_and_never_the_target) {
          {GENERAL, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}, {"thanks.df", "thanksgiving"}}},
         {"a file of the rules, a link to the target", {"PRELOG.BBS"},
          {GENERAL, OLD_TARGET, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}}, "THANKS.DF", "PRELOG.BBS"},
+        // With the day's dated file there, no run reads the folder: the rules
+        // file and its files are found in the spellings a copy from DOS gives all the same.
+        {"a file the rules name, the rules in lower case, the dated file there", {"THANKS.DF"},
+         {DATED_CHRISTMAS, {"dateflip.rul", "11/ThuFourth THANKS.DF\n"}, {"THANKS.DF", "thanksgiving"}}},
+        {"a file of the rules in lower case, a link to the target, the dated file there", {"PRELOG.BBS"},
+         {DATED_CHRISTMAS, OLD_TARGET, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}}, "thanks.df", "PRELOG.BBS"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -334,6 +341,8 @@ NATIVE_TEST(the_folder_is_read_at_most_once_and_only_for_a_name_missing_as_writt
         int reads;  // -1: as many as the one read of the next case
     } cases[] = {
         {"today's dated file there", {DATED, GENERAL, OLD_TARGET}, 0},
+        {"and the rules file and its file in lower case",
+         {DATED, GENERAL, OLD_TARGET, {"dateflip.rul", "09/20 XMAS.DF\n"}, {"xmas.df", "xmas"}}, 0},
         {"the dated file missing", {ANNUAL, GENERAL, OLD_TARGET}, -1},
         {"the dated and the annual file missing", {GENERAL, OLD_TARGET}, -1},
         {"and the target missing too", {GENERAL}, -1},
