@@ -439,6 +439,16 @@ TEST(a_dry_run_ends_as_the_run_would) {
          "dateflip: PRELOG.BBS has another name, which keeps the old screen (use a symbolic link for a second "
          "name)\n",
          true},
+        {"a target that is a symbolic link", "PRELOG.BBS",
+         [](const std::string& dir) {
+             mkdir((dir + "/text").c_str(), 0777);
+             rename((dir + "/PRELOG.BBS").c_str(), (dir + "/text/PRELOG.BBS").c_str());
+             symlink("text/PRELOG.BBS", (dir + "/PRELOG.BBS").c_str());
+         },
+         false, 1,
+         "dateflip: PRELOG.BBS is a symbolic link to text/PRELOG.BBS, which keeps the old screen (name the file "
+         "itself)\n",
+         true},
         {"another spelling", "prelog.bbs", nullptr, false, 1,
          "dateflip: prelog.bbs is not there, but PRELOG.BBS is: that file is left as it was\n", true},
     };
@@ -472,17 +482,19 @@ static void make_pipe(const std::string& path) {
 TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_written) {
     // PRELOG.BBS -> GENERAL.DF sets a board's default screen; on a holiday
     // the link becomes the holiday screen, as mv would make it, and the
-    // general screen stays for every later day.
+    // general screen stays for every later day. A board that reads the file
+    // a link names sees the old screen there: said, status 1.
     const BoardFile CHRISTMAS{"1225DISP.DF", "christmas screen"};
     struct Case {
         const char* name;
         const char* link_to;
         std::vector<BoardFile> files;
         std::vector<BoardFile> after;  // beside the target, which then holds the christmas screen
+        bool noted;
     } cases[] = {
-        {"a link to the general screen", "GENERAL.DF", {CHRISTMAS, GENERAL}, {CHRISTMAS, GENERAL}},
-        {"a link into another folder", "screens/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}},
-        {"a link to nothing", "nowhere/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}},
+        {"a link to the general screen", "GENERAL.DF", {CHRISTMAS, GENERAL}, {CHRISTMAS, GENERAL}, true},
+        {"a link into another folder", "screens/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}, true},
+        {"a link to nothing", "nowhere/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}, false},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -491,8 +503,11 @@ TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_wri
         write_file(dir + "/screens/PRELOG.BBS", OLD_TARGET.data, 0640);
         CHECK_EQ(0, symlink(c.link_to, (dir + "/PRELOG.BBS").c_str()));
         ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", "PRELOG.BBS"}, dir);
-        CHECK_EQ(0, run.status);
-        CHECK_EQ(std::string(), run.err);
+        CHECK_EQ(c.noted ? 1 : 0, run.status);
+        CHECK_EQ(c.noted ? "dateflip: PRELOG.BBS is a symbolic link to " + std::string(c.link_to) +
+                               ", which keeps the old screen (name the file itself)\n"
+                         : "",
+                 run.err);
         CHECK(!is_link(dir + "/PRELOG.BBS"));
         std::vector<BoardFile> after = c.after;
         after.push_back({"PRELOG.BBS", CHRISTMAS.data});

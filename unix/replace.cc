@@ -134,6 +134,16 @@ static void note_other_names(const char* target, nlink_t names) {
                    others);
 }
 
+// A board may read the file the link names, which keeps the old screen: as
+// with other names, the run is done but the sysop should look.
+static void note_link_replaced(const char* target) {
+    static char named[PATH_MAX + 1];
+    ssize_t length = readlinkat(dir_fd, base_name, named, sizeof named - 1);
+    if (length < 0) return;
+    named[length] = 0;
+    sysop_note("%s is a symbolic link to %s, which keeps the old screen (name the file itself)", target, named);
+}
+
 // The target's kind, its folder and whether the run may write it, learnt
 // without opening it; once a run, for the dry run and the run alike.
 static int16_t check_target(const char* target) {
@@ -152,6 +162,7 @@ static int16_t check_target(const char* target) {
         if (fstatat(dir_fd, base_name, &end, 0) == 0) {
             if (S_ISDIR(end.st_mode)) return failed(EISDIR);
             if (!S_ISREG(end.st_mode)) return check_direct(end);
+            note_link_replaced(target);
         }
     } else if (S_ISDIR(st.st_mode)) {
         return failed(EISDIR);
