@@ -3,9 +3,11 @@
 // becomes of the files.
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -814,6 +816,65 @@ TEST(a_write_or_a_flush_that_fails_keeps_the_old_target) {
         CHECK_EQ(std::string(), run.out);
         CHECK_EQ("dateflip: WARNING! Could NOT write PRELOG.BBS (in " + dir + ": " + c.reason + ")\n", run.err);
         CHECK_EQ(size_t(0), left_behind(dir));
+        CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+    }
+}
+
+// Sets or clears the append-only flag of `dir` (chattr +a); false where
+// the file system or the run's rights allow none.
+static bool set_append_only(const std::string& dir, bool on) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+TEST(a_new_file_that_cannot_be_removed_is_named) {
+    // A folder that takes new names but lets none go (chattr +a), or a
+    // rename and a removal made to fail so: the old target stays whole, and
+    // the new file that stays beside it is named, for the sysop to remove.
+    const std::vector<std::pair<long, int>> NO_REMOVAL = {{SYS_unlink, EPERM}, {SYS_unlinkat, EPERM}},
+                                            NEITHER = {{SYS_unlink, EPERM},   {SYS_unlinkat, EPERM},
+                                                       {SYS_rename, EPERM},   {SYS_renameat, EPERM},
+                                                       {SYS_renameat2, EPERM}};
+    struct Case {
+        const char* name;
+        bool append_only;
+        std::vector<std::pair<long, int>> failing_calls;
+        bool nameless_refused;
+        long file_size_limit;
+        const char* reason;
+    } cases[] = {
+        {"an append-only folder", true, {}, false, -1, "Operation not permitted"},
+        {"the rename and the removal fail", false, NEITHER, false, -1, "Operation not permitted"},
+        {"the rename and the removal fail, a named new file", false, NEITHER, true, -1, "Operation not permitted"},
+        {"ulimit -f, a named new file that cannot be removed", false, NO_REMOVAL, true, 8192, "File too large"},
+    };
+    for (const Case& c : cases) {
+        if (programs_emulated() && !c.append_only) continue;  // the filter's, which runs natively only
+        check_context(c.name);
+        std::string dir = make_board({{"GENERAL.DF", std::string(100000, 'g')}, OLD_TARGET});
+        if (c.append_only && !set_append_only(dir, true)) {
+            std::printf("  (skipped: %s: chattr +a needs root and a file system that has it)\n", c.name);
+            continue;
+        }
+        RunOptions options;
+        options.failing_calls = c.failing_calls;
+        options.refuse_nameless_files = c.nameless_refused;
+        options.file_size_limit = c.file_size_limit;
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
+        if (c.append_only) set_append_only(dir, false);
+        std::vector<std::string> left = files_starting(dir, ".dateflip-");
+        CHECK_EQ(size_t(1), left.size());
+        std::string new_file = left.empty() ? "" : left[0];
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(std::string(), run.out);
+        CHECK_EQ("dateflip: " + new_file + ", the new file, could not be removed (Operation not permitted): remove "
+                 "it\ndateflip: WARNING! Could NOT write PRELOG.BBS (in " + dir + ": " + c.reason + ")\n",
+                 run.err);
         CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
     }
 }

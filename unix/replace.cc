@@ -34,6 +34,18 @@ void replacement_cleanup() {
     new_named = 0;
 }
 
+// The same on a way out the run takes itself: a new file that stays (an
+// append-only folder takes new names but lets none go) is named, to be removed.
+static void remove_new_file() {
+    if (new_named && unlinkat(dir_fd, new_name, 0) != 0 && errno != ENOENT) {
+        const char* reason = strerror(errno);
+        static char left[PATH_MAX + NEW_NAME_SIZE];
+        std::snprintf(left, sizeof left, "%s%s", dir_part, new_name);
+        sysop_note("%s, the new file, could not be removed (%s): remove it", left, reason);
+    }
+    new_named = 0;
+}
+
 // Signals held off while the new file's name and its existence may disagree,
 // so that a signal's way out (replacement_cleanup) removes exactly what exists.
 struct SignalsHeld {
@@ -206,7 +218,7 @@ int16_t replacement_open(const char* target) {
     if (fd < 0) fd = create_named(0600);
     if (fd < 0) return beside_refused(errno);
     int16_t handle = handle_of(fd);
-    if (handle < 0) replacement_cleanup();
+    if (handle < 0) remove_new_file();
     return handle;
 }
 
@@ -254,13 +266,13 @@ bool replacement_commit(int16_t handle, const char* target) {
         return true;
     }
     if (done) file_error = errno;
-    replacement_cleanup();
+    remove_new_file();
     return false;
 }
 
 void replacement_abandon(int16_t handle) {
     close(handle);
-    replacement_cleanup();
+    remove_new_file();
 }
 
 bool target_written_directly() { return direct; }
