@@ -31,7 +31,9 @@ static const std::string HINT = DATEFLIP_HINT;
 static const std::string& DATE = HOSTED_RUN_DATE;
 
 // An expected text as a run in `dir` writes it on Unix (tests/hosted_runs.h).
-static std::string unix_text(const std::string& text, const std::string& dir) { return expected_text(text, dir, "terminal"); }
+static std::string unix_text(const std::string& text, const std::string& dir) {
+    return expected_text(text, dir, "terminal", "No space left on device");
+}
 
 TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
     for (const HostedRun* c : hosted_runs(ON_UNIX)) {
@@ -39,6 +41,7 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
         std::string dir = make_board(c->files);
         RunOptions options;
         options.environment = c->environment;
+        if (c->stdout_full) options.stdout_path = "/dev/full";
         ProgramRun run = run_detached(program_path(c->program), c->arguments, dir, options);
         CHECK_EQ(c->status, run.status);
         CHECK_EQ(c->out, run.out);
@@ -888,12 +891,5 @@ TEST(standard_output_that_cannot_be_written_is_a_failure) {
     CHECK_EQ(1, run.status);
     CHECK_EQ(std::string("dateflip: standard output: No space left on device\n"), run.err);
     CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // the copy itself was made
-
-    // The version line alike, for each program.
-    for (const std::string& program : {DATEFLIP, ROWSY}) {
-        check_context(program + " --version");
-        run = run_detached(program_path(program), {"--version"}, dir, options);
-        CHECK_EQ(1, run.status);
-        CHECK_EQ(program + ": standard output: No space left on device\n", run.err);
-    }
+    // The help and the version line alike: rows of the hosted runs' table.
 }
