@@ -45,7 +45,12 @@ void end_program(uint8_t status) {
         screen_record();
         size_t length;
         const char* text = screen_transcript(&length);
-        write_all(status == STATUS_DONE ? STDOUT_FILENO : STDERR_FILENO, text, length);
+        int fd = status == STATUS_DONE ? STDOUT_FILENO : STDERR_FILENO;
+        // Help that did not reach standard output was not given, as a version line that did not.
+        if (!write_all(fd, text, length) && fd == STDOUT_FILENO) {
+            if (!stdout_error) stdout_error = write_error();
+            status = STATUS_FAILED;
+        }
     }
     terminal_restore();
     log_write_end();

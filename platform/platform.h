@@ -70,9 +70,10 @@ Date read_today();
 // reads. Where names have a case and the exact name is missing, a name that
 // differs only in case is found and written over `name`.
 int16_t file_open_read(char* name);
-// The same, but a name in another case is found only among those a run has
-// listed already: no folder is read for it (where names have no case, or
-// none is listed, the same as file_open_read).
+// The same, but no folder is read for a name in another case: it is found
+// among those a run has listed already, else only all in upper or all in
+// lower case, as copies from DOS spell it (where names have no case, the
+// same as file_open_read).
 int16_t file_open_read_known(char* name);
 int16_t file_read(int16_t handle, void* buffer, uint16_t count);    // bytes read, 0 at end
 int16_t file_write(int16_t handle, const void* buffer, uint16_t count);  // bytes written

@@ -179,6 +179,15 @@ static std::vector<HostedRun> table() {
          .files = {GENERAL, OLD_TARGET}, .status = 0, .out = HELP_PAGES, .runs_on = ON_UNIX},
         {.name = "--version", .program = DATEFLIP, .arguments = {"--version"}, .files = {GENERAL}, .status = 0,
          .out = VERSION},
+        // Help or a version line that standard output does not take was not given: a failure, and why.
+        {.name = "--help to a full disk", .program = DATEFLIP, .arguments = {"--help"}, .files = {GENERAL, OLD_TARGET},
+         .status = 1, .err = "dateflip: standard output: {disk full}\n", .stdout_full = true},
+        {.name = "--version to a full disk", .program = DATEFLIP, .arguments = {"--version"}, .files = {GENERAL},
+         .status = 1, .err = "dateflip: standard output: {disk full}\n", .stdout_full = true},
+        {.name = "ROWSY --help to a full disk", .program = ROWSY, .arguments = {"--help"}, .files = {}, .status = 1,
+         .err = "rowsy: standard output: {disk full}\n", .stdout_full = true},
+        {.name = "ROWSY --version to a full disk", .program = ROWSY, .arguments = {"--version"}, .files = {},
+         .status = 1, .err = "rowsy: standard output: {disk full}\n", .stdout_full = true},
         // ROWSY: no display to resize is a failure; any argument shows its help.
         {.name = "ROWSY without a display", .program = ROWSY, .arguments = {}, .files = {}, .status = 1,
          .err = "rowsy: no {display} to resize to 50 rows\n"},
@@ -186,6 +195,8 @@ static std::vector<HostedRun> table() {
          .err = ROWSY_HELP, .runs_on = ON_UNIX},
         {.name = "ROWSY /?", .program = ROWSY, .arguments = {"/?"}, .files = {}, .status = 0, .out = ROWSY_HELP,
          .runs_on = ON_WINDOWS},
+        {.name = "ROWSY /? to a full disk", .program = ROWSY, .arguments = {"/?"}, .files = {}, .status = 1,
+         .err = "rowsy: standard output: {disk full}\n", .runs_on = ON_WINDOWS, .stdout_full = true},
         {.name = "ROWSY with an argument", .program = ROWSY, .arguments = {"x"}, .files = {}, .status = 2,
          .err = ROWSY_HELP, .runs_on = ON_WINDOWS},
         {.name = "ROWSY --help", .program = ROWSY, .arguments = {"--help"}, .files = {}, .status = 0,
@@ -226,8 +237,9 @@ static std::string today(const char* format) {
     return text;
 }
 
-std::string expected_text(std::string text, const std::string& dir, const char* display) {
+std::string expected_text(std::string text, const std::string& dir, const char* display, const char* disk_full) {
     text = replace_all(text, "{today}", today("for %m/%d/%Y: no %m%d%Y.DF, %m%dDISP.DF or GENERAL.DF"));
     text = replace_all(text, "{display}", display);
+    text = replace_all(text, "{disk full}", disk_full);
     return replace_all(text, "{dir}", dir);
 }

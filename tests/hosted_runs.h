@@ -17,8 +17,8 @@ enum HostedSystems : uint8_t { ON_UNIX = 1, ON_WINDOWS = 2, ON_EVERY_HOST = ON_U
 // and what it writes, with "\n" line ends; the board afterwards as it was,
 // but for `target` holding the file named `copied`. In the texts "{dir}"
 // stands for the run's folder as the system names it, "{display}" for what
-// it calls the display, and "{today}" for the find warning's detail on
-// today's date.
+// it calls the display, "{disk full}" for its words for a full disk, and
+// "{today}" for the find warning's detail on today's date.
 struct HostedRun {
     const char* name;
     const char* program;  // "dateflip" or "rowsy", which Windows names with its ".exe"
@@ -30,6 +30,7 @@ struct HostedRun {
     const char* target = "PRELOG.BBS";
     std::vector<std::string> environment = {};  // a locale, say (the Linux programs' runs)
     HostedSystems runs_on = ON_EVERY_HOST;
+    bool stdout_full = false;  // standard output a full disk (/dev/full), which takes nothing
 };
 
 // The day most rows run for (--date), that of the scenarios' DATED and
@@ -40,5 +41,5 @@ extern const BoardFile LOWER_GENERAL;
 // The rows that run on `system`, in the table's order.
 std::vector<const HostedRun*> hosted_runs(HostedSystems system);
 // A row's text for a run in `dir`, the folder as the system names it, on a
-// system that calls its display `display`.
-std::string expected_text(std::string text, const std::string& dir, const char* display);
+// system that calls its display `display` and says `disk_full` of a full disk.
+std::string expected_text(std::string text, const std::string& dir, const char* display, const char* disk_full);

@@ -3,9 +3,11 @@
 // becomes of the files.
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/fs.h>
 #include <pty.h>
 #include <signal.h>
 #include <sys/inotify.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,7 +31,9 @@ static const std::string HINT = DATEFLIP_HINT;
 static const std::string& DATE = HOSTED_RUN_DATE;
 
 // An expected text as a run in `dir` writes it on Unix (tests/hosted_runs.h).
-static std::string unix_text(const std::string& text, const std::string& dir) { return expected_text(text, dir, "terminal"); }
+static std::string unix_text(const std::string& text, const std::string& dir) {
+    return expected_text(text, dir, "terminal", "No space left on device");
+}
 
 TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
     for (const HostedRun* c : hosted_runs(ON_UNIX)) {
@@ -37,6 +41,7 @@ TEST(without_a_terminal_the_statuses_and_what_goes_to_the_log) {
         std::string dir = make_board(c->files);
         RunOptions options;
         options.environment = c->environment;
+        if (c->stdout_full) options.stdout_path = "/dev/full";
         ProgramRun run = run_detached(program_path(c->program), c->arguments, dir, options);
         CHECK_EQ(c->status, run.status);
         CHECK_EQ(c->out, run.out);
@@ -111,6 +116,7 @@ TEST(a_display_file_is_only_read_and_never_the_target) {
     // day's screens read, is refused before anything is opened, a dry run
     // too: status 1, the reason on the log, every file and link as it was.
     const BoardFile CHRISTMAS{"1225DISP.DF", "christmas screen"}, NEW_YEAR{"0101DISP.DF", "new year screen"};
+    const BoardFile DATED_CHRISTMAS{"12252026.DF", "christmas 2026"};
     struct Case {
         const char* name;
         std::vector<std::string> arguments;  // after --date 2026-12-25; {dir} and {base} as the board's
@@ -143,6 +149,12 @@ TEST(a_display_file_is_only_read_and_never_the_target) {
          {GENERAL, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}, {"thanks.df", "thanksgiving"}}},
         {"a file of the rules, a link to the target", {"PRELOG.BBS"},
          {GENERAL, OLD_TARGET, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}}, "THANKS.DF", "PRELOG.BBS"},
+        // With the day's dated file there, no run reads the folder: the rules
+        // file and its files are found in the spellings a copy from DOS gives all the same.
+        {"a file the rules name, the rules in lower case, the dated file there", {"THANKS.DF"},
+         {DATED_CHRISTMAS, {"dateflip.rul", "11/ThuFourth THANKS.DF\n"}, {"THANKS.DF", "thanksgiving"}}},
+        {"a file of the rules in lower case, a link to the target, the dated file there", {"PRELOG.BBS"},
+         {DATED_CHRISTMAS, OLD_TARGET, {"DATEFLIP.RUL", "11/ThuFourth THANKS.DF\n"}}, "thanks.df", "PRELOG.BBS"},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -334,6 +346,8 @@ NATIVE_TEST(the_folder_is_read_at_most_once_and_only_for_a_name_missing_as_writt
         int reads;  // -1: as many as the one read of the next case
     } cases[] = {
         {"today's dated file there", {DATED, GENERAL, OLD_TARGET}, 0},
+        {"and the rules file and its file in lower case",
+         {DATED, GENERAL, OLD_TARGET, {"dateflip.rul", "09/20 XMAS.DF\n"}, {"xmas.df", "xmas"}}, 0},
         {"the dated file missing", {ANNUAL, GENERAL, OLD_TARGET}, -1},
         {"the dated and the annual file missing", {GENERAL, OLD_TARGET}, -1},
         {"and the target missing too", {GENERAL}, -1},
@@ -430,6 +444,16 @@ TEST(a_dry_run_ends_as_the_run_would) {
          "dateflip: PRELOG.BBS has another name, which keeps the old screen (use a symbolic link for a second "
          "name)\n",
          true},
+        {"a target that is a symbolic link", "PRELOG.BBS",
+         [](const std::string& dir) {
+             mkdir((dir + "/text").c_str(), 0777);
+             rename((dir + "/PRELOG.BBS").c_str(), (dir + "/text/PRELOG.BBS").c_str());
+             symlink("text/PRELOG.BBS", (dir + "/PRELOG.BBS").c_str());
+         },
+         false, 1,
+         "dateflip: PRELOG.BBS is a symbolic link to text/PRELOG.BBS, which keeps the old screen (name the file "
+         "itself)\n",
+         true},
         {"another spelling", "prelog.bbs", nullptr, false, 1,
          "dateflip: prelog.bbs is not there, but PRELOG.BBS is: that file is left as it was\n", true},
     };
@@ -463,17 +487,19 @@ static void make_pipe(const std::string& path) {
 TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_written) {
     // PRELOG.BBS -> GENERAL.DF sets a board's default screen; on a holiday
     // the link becomes the holiday screen, as mv would make it, and the
-    // general screen stays for every later day.
+    // general screen stays for every later day. A board that reads the file
+    // a link names sees the old screen there: said, status 1.
     const BoardFile CHRISTMAS{"1225DISP.DF", "christmas screen"};
     struct Case {
         const char* name;
         const char* link_to;
         std::vector<BoardFile> files;
         std::vector<BoardFile> after;  // beside the target, which then holds the christmas screen
+        bool noted;
     } cases[] = {
-        {"a link to the general screen", "GENERAL.DF", {CHRISTMAS, GENERAL}, {CHRISTMAS, GENERAL}},
-        {"a link into another folder", "screens/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}},
-        {"a link to nothing", "nowhere/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}},
+        {"a link to the general screen", "GENERAL.DF", {CHRISTMAS, GENERAL}, {CHRISTMAS, GENERAL}, true},
+        {"a link into another folder", "screens/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}, true},
+        {"a link to nothing", "nowhere/PRELOG.BBS", {CHRISTMAS}, {CHRISTMAS}, false},
     };
     for (const Case& c : cases) {
         check_context(c.name);
@@ -482,8 +508,11 @@ TEST(a_symbolic_link_as_target_is_itself_replaced_and_what_it_names_is_never_wri
         write_file(dir + "/screens/PRELOG.BBS", OLD_TARGET.data, 0640);
         CHECK_EQ(0, symlink(c.link_to, (dir + "/PRELOG.BBS").c_str()));
         ProgramRun run = run_detached(program_path(DATEFLIP), {"--date", "2026-12-25", "PRELOG.BBS"}, dir);
-        CHECK_EQ(0, run.status);
-        CHECK_EQ(std::string(), run.err);
+        CHECK_EQ(c.noted ? 1 : 0, run.status);
+        CHECK_EQ(c.noted ? "dateflip: PRELOG.BBS is a symbolic link to " + std::string(c.link_to) +
+                               ", which keeps the old screen (name the file itself)\n"
+                         : "",
+                 run.err);
         CHECK(!is_link(dir + "/PRELOG.BBS"));
         std::vector<BoardFile> after = c.after;
         after.push_back({"PRELOG.BBS", CHRISTMAS.data});
@@ -794,6 +823,65 @@ TEST(a_write_or_a_flush_that_fails_keeps_the_old_target) {
     }
 }
 
+// Sets or clears the append-only flag of `dir` (chattr +a); false where
+// the file system or the run's rights allow none.
+static bool set_append_only(const std::string& dir, bool on) {
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    int flags = 0;
+    bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+    done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    if (fd >= 0) close(fd);
+    return done;
+}
+
+TEST(a_new_file_that_cannot_be_removed_is_named) {
+    // A folder that takes new names but lets none go (chattr +a), or a
+    // rename and a removal made to fail so: the old target stays whole, and
+    // the new file that stays beside it is named, for the sysop to remove.
+    const std::vector<std::pair<long, int>> NO_REMOVAL = {{SYS_unlink, EPERM}, {SYS_unlinkat, EPERM}},
+                                            NEITHER = {{SYS_unlink, EPERM},   {SYS_unlinkat, EPERM},
+                                                       {SYS_rename, EPERM},   {SYS_renameat, EPERM},
+                                                       {SYS_renameat2, EPERM}};
+    struct Case {
+        const char* name;
+        bool append_only;
+        std::vector<std::pair<long, int>> failing_calls;
+        bool nameless_refused;
+        long file_size_limit;
+        const char* reason;
+    } cases[] = {
+        {"an append-only folder", true, {}, false, -1, "Operation not permitted"},
+        {"the rename and the removal fail", false, NEITHER, false, -1, "Operation not permitted"},
+        {"the rename and the removal fail, a named new file", false, NEITHER, true, -1, "Operation not permitted"},
+        {"ulimit -f, a named new file that cannot be removed", false, NO_REMOVAL, true, 8192, "File too large"},
+    };
+    for (const Case& c : cases) {
+        if (programs_emulated() && !c.append_only) continue;  // the filter's, which runs natively only
+        check_context(c.name);
+        std::string dir = make_board({{"GENERAL.DF", std::string(100000, 'g')}, OLD_TARGET});
+        if (c.append_only && !set_append_only(dir, true)) {
+            std::printf("  (skipped: %s: chattr +a needs root and a file system that has it)\n", c.name);
+            continue;
+        }
+        RunOptions options;
+        options.failing_calls = c.failing_calls;
+        options.refuse_nameless_files = c.nameless_refused;
+        options.file_size_limit = c.file_size_limit;
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, dir, options);
+        if (c.append_only) set_append_only(dir, false);
+        std::vector<std::string> left = files_starting(dir, ".dateflip-");
+        CHECK_EQ(size_t(1), left.size());
+        std::string new_file = left.empty() ? "" : left[0];
+        CHECK_EQ(1, run.status);
+        CHECK_EQ(std::string(), run.out);
+        CHECK_EQ("dateflip: " + new_file + ", the new file, could not be removed (Operation not permitted): remove "
+                 "it\ndateflip: WARNING! Could NOT write PRELOG.BBS (in " + dir + ": " + c.reason + ")\n",
+                 run.err);
+        CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
+    }
+}
+
 TEST(standard_output_that_cannot_be_written_is_a_failure) {
     std::string dir = make_board({GENERAL});
     RunOptions options;
@@ -803,12 +891,5 @@ TEST(standard_output_that_cannot_be_written_is_a_failure) {
     CHECK_EQ(1, run.status);
     CHECK_EQ(std::string("dateflip: standard output: No space left on device\n"), run.err);
     CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // the copy itself was made
-
-    // The version line alike, for each program.
-    for (const std::string& program : {DATEFLIP, ROWSY}) {
-        check_context(program + " --version");
-        run = run_detached(program_path(program), {"--version"}, dir, options);
-        CHECK_EQ(1, run.status);
-        CHECK_EQ(program + ": standard output: No space left on device\n", run.err);
-    }
+    // The help and the version line alike: rows of the hosted runs' table.
 }

@@ -103,7 +103,10 @@ TEST(root_in_a_board_users_folder_can_do_only_what_that_user_can) {
         std::string err;
         bool replaced;
     } cases[] = {
-        {"a link to a set-user-ID file", "PRELOG.BBS", shelf + "/suid", 0, "", true},
+        {"a link to a set-user-ID file", "PRELOG.BBS", shelf + "/suid", 1,
+         "dateflip: PRELOG.BBS is a symbolic link to " + shelf +
+             "/suid, which keeps the old screen (name the file itself)\n",
+         true},
         {"a link to a block device", "PRELOG.BBS", disk.node, 1,
          "dateflip: WARNING! Could NOT open PRELOG.BBS (in {dir}: a block device, which dateflip never writes)\n",
          false},

@@ -34,11 +34,12 @@ static std::string crlf(const std::string& text) { return replace_all(text, "\n"
 
 // An expected text as a run in `dir` writes it on Windows (tests/hosted_runs.h).
 static std::string windows_text(const std::string& text, const std::string& dir) {
-    return crlf(expected_text(text, windows_path(dir), "console"));
+    return crlf(expected_text(text, windows_path(dir), "console", "Disk full"));
 }
 
 static ProgramRun run_windows(const std::string& program, const std::vector<std::string>& arguments,
-                              const std::string& dir, int time_limit_ms = 20000, const Wine& in = wine()) {
+                              const std::string& dir, int time_limit_ms = 20000, const Wine& in = wine(),
+                              const std::string& stdout_path = "") {
     std::vector<std::string> argv = {windows_program(program)};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     RunOptions options;
@@ -46,6 +47,7 @@ static ProgramRun run_windows(const std::string& program, const std::vector<std:
     options.never_waits = false;  // wine waits on its server all the time
     options.environment = wine_environment(in);
     options.time_limit_ms = time_limit_ms;
+    options.stdout_path = stdout_path;
     return run_detached("/usr/bin/wine", argv, dir, options);
 }
 
@@ -68,7 +70,8 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
         int failures = failed_checks();
         std::string dir = make_board(c->files);
         give_old_stamps(dir);
-        ProgramRun run = run_windows(std::string(c->program) + ".exe", c->arguments, dir);
+        ProgramRun run = run_windows(std::string(c->program) + ".exe", c->arguments, dir, 20000, wine(),
+                                     c->stdout_full ? "/dev/full" : "");
         CHECK_EQ(c->status, run.status);
         CHECK_EQ(crlf(c->out), run.out);
         CHECK_EQ(windows_text(c->err, dir), run.err);

@@ -1,13 +1,16 @@
 // Names that differ only in case. The current folder is read at most once
-// a run, and only when a name is missing as written; the target's folder
-// when the target is missing, unless that read served it too. A program's
-// listing of the folder (snapshot_read) is the same read, each name it
-// keeps judged as a run judges a file, without opening any.
+// a run, and only when a name is missing as written; a name looked for
+// without a read of its own is tried all in upper and all in lower case
+// alone. The target's folder is read when the target is missing, unless
+// that read served it too. A program's listing of the folder
+// (snapshot_read) is the same read, each name it keeps judged as a run
+// judges a file, without opening any.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -102,7 +105,31 @@ bool find_any_case(char* name) {
     return true;
 }
 
-bool find_read_case(char* name) { return current_read && find_any_case(name); }
+static char in_case(char c, bool upper) {
+    if (upper && c >= 'a' && c <= 'z') return char(c - 'a' + 'A');
+    if (!upper && c >= 'A' && c <= 'Z') return char(c - 'A' + 'a');
+    return c;
+}
+
+// Without the folder's names: the name all in upper case, then all in lower
+// (the spellings a copy from DOS gives: FTP, Samba, a FAT disk's mount),
+// each looked up as it is; the first in byte order of the two comes first.
+static bool find_copied_case(char* name) {
+    size_t length = std::strlen(name);
+    if (std::strchr(name, '/') || length > NAME_MAX) return false;
+    char spelled[NAME_MAX + 1];
+    for (int upper = 1; upper >= 0; --upper) {
+        for (size_t i = 0; i <= length; ++i) spelled[i] = in_case(name[i], upper);
+        struct stat st;
+        if (std::strcmp(spelled, name) != 0 && lstat(spelled, &st) == 0) {
+            std::memcpy(name, spelled, length);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool find_read_case(char* name) { return current_read ? find_any_case(name) : find_copied_case(name); }
 
 void note_other_spelling(const char* target) {
     if (!target_folder_read && target_dir >= 0) {

@@ -25,8 +25,8 @@ bool one_file(const char* target, const char* name) {
     if (lstat(target, &t) != 0) return false;
     if (names(name, t)) return true;
     // A name missing as written is read in another case, as file_open_read
-    // finds one, where the run has read the folder already: the folder is
-    // read at most once, and not at all when the names are all there.
+    // finds one where the run has read the folder already, else in upper or
+    // lower case: the folder is read at most once, and not for this.
     if (lstat(name, &st) == 0 || strchr(name, '/')) return false;
     char spelled[NAME_MAX + 1];
     std::snprintf(spelled, sizeof spelled, "%s", name);

@@ -35,6 +35,18 @@ void replacement_cleanup() {
     new_named = 0;
 }
 
+// The same on a way out the run takes itself: a new file that stays (an
+// append-only folder takes new names but lets none go) is named, to be removed.
+static void remove_new_file() {
+    if (new_named && unlinkat(dir_fd, new_name, 0) != 0 && errno != ENOENT) {
+        const char* reason = strerror(errno);
+        static char left[PATH_MAX + NEW_NAME_SIZE];
+        std::snprintf(left, sizeof left, "%s%s", dir_part, new_name);
+        sysop_note("%s, the new file, could not be removed (%s): remove it", left, reason);
+    }
+    new_named = 0;
+}
+
 // Signals held off while the new file's name and its existence may disagree,
 // so that a signal's way out (replacement_cleanup) removes exactly what exists.
 struct SignalsHeld {
@@ -135,6 +147,16 @@ static void note_other_names(const char* target, nlink_t names) {
                    others);
 }
 
+// A board may read the file the link names, which keeps the old screen: as
+// with other names, the run is done but the sysop should look.
+static void note_link_replaced(const char* target) {
+    static char named[PATH_MAX + 1];
+    ssize_t length = readlinkat(dir_fd, base_name, named, sizeof named - 1);
+    if (length < 0) return;
+    named[length] = 0;
+    sysop_note("%s is a symbolic link to %s, which keeps the old screen (name the file itself)", target, named);
+}
+
 // The target's kind, its folder and whether the run may write it, learnt
 // without opening it; once a run, for the dry run and the run alike.
 static int16_t check_target(const char* target) {
@@ -159,6 +181,7 @@ static int16_t check_target(const char* target) {
         if (!error) {
             if (S_ISDIR(led_to.st_mode)) return failed(EISDIR);
             if (!S_ISREG(led_to.st_mode)) return check_direct(led_to);
+            note_link_replaced(target);
         }
     } else if (S_ISDIR(st.st_mode)) {
         return failed(EISDIR);
@@ -202,7 +225,7 @@ int16_t replacement_open(const char* target) {
     if (fd < 0) fd = create_named(0600);
     if (fd < 0) return beside_refused(errno);
     int16_t handle = handle_of(fd);
-    if (handle < 0) replacement_cleanup();
+    if (handle < 0) remove_new_file();
     return handle;
 }
 
@@ -250,13 +273,13 @@ bool replacement_commit(int16_t handle, const char* target) {
         return true;
     }
     if (done) file_error = errno;
-    replacement_cleanup();
+    remove_new_file();
     return false;
 }
 
 void replacement_abandon(int16_t handle) {
     close(handle);
-    replacement_cleanup();
+    remove_new_file();
 }
 
 bool target_written_directly() { return direct; }

@@ -53,8 +53,8 @@ void expect_target(int dir_fd, const char* base, bool in_current_folder);
 // Of the current folder's names that match `name` but for case, the first
 // in byte order, written over it; false when there is none.
 bool find_any_case(char* name);
-// The same, from the read a run made already, without one of its own: false
-// when the folder has not been read.
+// The same, without a read of its own: from the read a run made already,
+// else the name all in upper or all in lower case where one is there.
 bool find_read_case(char* name);
 // A missing target whose folder holds another spelling of it: a note names that file.
 void note_other_spelling(const char* target);
