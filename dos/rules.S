@@ -1,0 +1,609 @@
+# DATEFLIP.RUL on DOS: the rules file read into the copy's buffer, the
+# lines that DOS can use found where they lie, and the days they match, by
+# the rules that dateflip/rules.cc and dateflip/rule_days.cc keep for every
+# other build; the scenarios and tests/dosbox_rules.cc hold both to the same
+# cases. Written in 16-bit instructions, where the compiled code's 32-bit
+# pointers and prefixes took twice the bytes.
+#
+# DOS shows no reasons, so a line here is only used or passed over: a
+# comment, a blank line and a line with a fault are all passed over alike.
+# The C++ calls in come with -mregparm=3 (EAX, EDX, ECX), return in AX or
+# AL, and keep EBX, ESI, EDI and EBP; the 16-bit halves that this code uses
+# are saved, which keeps the upper ones. DS = ES = SS, and pointers have a
+# zero upper half (the tiny model).
+
+#define COPY_BLOCK_SIZE 4096
+#define CTRL_Z 0x1A
+#define NEWLINE 0x0A
+#define MOST_OFFSET 366     /* days, either way */
+#define LAST_ORDINAL 5
+#define NAME_SIZE 13        /* FILENAME.EXT and its zero */
+
+# What next_token gives: the word's end, one of `words` (in their order),
+# a number, or any other character as itself.
+#define TOKEN_END 0
+#define TOKEN_EASTER 1
+#define TOKEN_SUNDAY 2
+#define TOKEN_FIRST 9
+#define TOKEN_NUMBER '0'
+
+# The line at hand, cleared for each: the fields that its days are read by.
+#define R_MONTH rule            /* 0: Easter */
+#define R_DAY rule + 1          /* 0: a weekday of the month */
+#define R_WEEKDAY rule + 2      /* 0 Sunday */
+#define R_ORDINAL rule + 3      /* First 0 .. Fifth 4, LAST_ORDINAL */
+#define R_END_MONTH rule + 4    /* a span's last day; 0: no span */
+#define R_END_DAY rule + 5
+#define R_OFFSET rule + 6       /* days after the rule's own day */
+#define RULE_SIZE 8
+
+    .code16
+    .section .text.dos_rules, "ax"
+
+# ---- The file ----
+
+# Once a run, whichever asks first; DOS's names have no case, so the read
+# of a known name is the same read.
+    .globl _Z10read_rulesv, _Z16read_known_rulesv
+_Z10read_rulesv:
+_Z16read_known_rulesv:
+    cmpb $0, read_done
+    jne 9f
+    incb read_done
+    pushw %bx
+    movl $rules_name, %eax
+    calll _Z14file_open_readPc
+    testw %ax, %ax
+    js 8f
+    xchgw %ax, %bx                      # BX: the handle
+    movw %bx, %ax
+    movl $copy_buffer, %edx
+    movw $COPY_BLOCK_SIZE, %cx
+    calll _Z9file_readsPvt
+    pushw %ax                           # the bytes read, negative on an error
+    xchgw %ax, %bx
+    calll _Z10file_closes
+    popw %cx
+    # A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
+    # in a full buffer the line that does not end within it is dropped.
+    movw $copy_buffer, %di
+    testw %cx, %cx
+    jle 2f
+    movb $CTRL_Z, %al
+    repne scasb
+    jne 1f
+    decw %di
+1:  cmpw $copy_buffer + COPY_BLOCK_SIZE, %di
+    jb 2f
+3:  cmpb $NEWLINE, -1(%di)
+    je 4f
+    decw %di
+    cmpw $copy_buffer, %di
+    jne 3b
+    jmp 4f
+2:  movb $NEWLINE, (%di)
+    incw %di
+4:  movw %di, rules_end
+    # A UTF-8 mark at the start (Notepad's save) is no part of the first line: blanks.
+    cmpw $0xBBEF, copy_buffer
+    jne 8f
+    cmpb $0xBF, copy_buffer + 2
+    jne 8f
+    movw $0x2020, copy_buffer
+    movb $' ', copy_buffer + 2
+8:  popw %bx
+9:  retl
+
+# ---- The walk over the lines ----
+
+    .globl _Z15start_rule_walkv
+_Z15start_rule_walkv:
+    movw $copy_buffer, walk
+    retl
+
+# bool next_rule_file(char* name): the next usable rule's file name, terminated.
+    .globl _Z14next_rule_filePc
+_Z14next_rule_filePc:
+    pushw %bx
+    pushw %si
+    pushw %di
+    pushw %bp
+    pushw %ax
+    call next_usable
+    popw %di
+    jc 1f
+    call copy_name                      # AL: 0
+    incw %ax
+    jmp done
+1:  xorw %ax, %ax
+done:
+    popw %bp
+    popw %di
+    popw %si
+    popw %bx
+    retl
+
+# int16_t open_rule_source(char** source_name): the handle of the first
+# usable rule's file that picks candidate_day and opens, its name in
+# *source_name; -1 when there is none. The name is kept apart from the
+# buffer, which the copy goes through.
+    .globl _Z16open_rule_sourcePPc
+_Z16open_rule_sourcePPc:
+    pushw %bx
+    pushw %si
+    pushw %di
+    pushw %bp
+    pushw %ax
+    movw $copy_buffer, walk
+1:  call next_usable
+    jc 2f
+    call picks
+    jc 1b
+    movw $source_name, %di
+    call copy_name
+    movl $source_name, %eax
+    calll _Z14file_open_readPc
+    testw %ax, %ax
+    js 1b
+    popw %bx
+    movl $source_name, (%bx)
+    jmp done
+2:  popw %ax
+    orw $-1, %ax
+    jmp done
+
+# The rule's name to DI, terminated: it ends at a blank. AL ends 0.
+copy_name:
+    movw r_name, %si
+1:  lodsb
+    cmpb $' ', %al
+    ja 2f
+    movb $0, %al
+2:  stosb
+    ja 1b
+    ret
+
+# ---- The lines ----
+
+# Past the blanks at SI, then past the word after them (none at the line's
+# end): DX where the word begins, SI where it ends.
+next_word:
+    lodsb
+    cmpb $NEWLINE, %al
+    je 1f
+    cmpb $' ', %al
+    jbe next_word
+1:  decw %si
+    movw %si, %dx
+2:  lodsb
+    cmpb $' ', %al
+    ja 2b
+    decw %si
+    ret
+
+# The next line that DOS can use into the rule's fields, r_name its name;
+# the carry set at the end. Any fault passes the line over.
+next_usable:
+    movw walk, %si
+    cmpw rules_end, %si
+    jb 1f
+    stc
+    ret
+1:  xorw %ax, %ax
+    movw $rule, %di
+    movw $RULE_SIZE / 2, %cx
+    rep stosw
+    # The day, the name and anything after them: only two words.
+    call next_word
+    movw %dx, %di
+    call next_word
+    movw %dx, r_name
+    call next_word
+    movw %si, %cx
+    subw %dx, %cx
+2:  lodsb
+    cmpb $NEWLINE, %al
+    jne 2b
+    movw %si, walk
+    testw %cx, %cx
+    jnz next_usable
+
+    # A DOS name in this directory: 1 to 8 characters, then a dot and 1
+    # to 3 more, none that DOS refuses in a name.
+    movw r_name, %si
+    movw $0x0800, %dx                   # DL: the part's characters; DH: its most
+3:  lodsb
+    cmpb $' ', %al
+    jbe 5f
+    cmpb $'.', %al
+    jne 4f
+    cmpb $8, %dh
+    jne 4f
+    testb %dl, %dl
+    jz 4f
+    movw $0x0300, %dx
+    jmp 3b
+4:  pushw %di
+    movw $refused, %di
+    movw $refused_end - refused, %cx
+    repne scasb
+    popw %di
+    je next_usable
+    incb %dl
+    cmpb %dh, %dl
+    ja next_usable
+    jmp 3b
+5:  testb %dl, %dl
+    jz next_usable
+
+    # The day: MM/DD, MM/WwwOrd or Easter, then an offset, or MM/DD-MM/DD.
+    movw %di, %si
+    call next_token
+    cmpb $TOKEN_EASTER, %al
+    je 7f
+    cmpb $TOKEN_NUMBER, %al
+    jne bad
+    movw %bp, %ax
+    movb %al, R_MONTH
+    decw %ax
+    cmpw $12, %ax
+    jae bad
+    call next_token
+    cmpb $'/', %al
+    jne bad
+    call next_token
+    cmpb $TOKEN_NUMBER, %al
+    jne 6f
+    movw %bp, %ax
+    movb %al, R_DAY
+    decw %ax
+    cmpw $31, %ax
+    jae bad
+    jmp 7f
+6:  subb $TOKEN_SUNDAY, %al
+    cmpb $6, %al
+    ja bad
+    movb %al, R_WEEKDAY
+    call next_token
+    subb $TOKEN_FIRST, %al
+    cmpb $LAST_ORDINAL, %al
+    ja bad
+    movb %al, R_ORDINAL
+7:  call next_token
+    cmpb $'+', %al
+    je 8f
+    cmpb $'-', %al
+    jne 10f
+8:  xchgw %ax, %cx                      # CL: the sign
+    call next_token
+    cmpb $TOKEN_NUMBER, %al
+    jne bad
+    pushw %bp
+    call next_token
+    popw %dx                            # DX: the days, AL what follows them
+    cmpb $'-', %cl
+    jne 9f
+    cmpb $0, R_DAY
+    je 9f
+    cmpb $'/', %al
+    jne 9f
+    # MM/DD-MM/DD, where any day up to 31 stands for one of its month.
+    movb %dl, R_END_MONTH
+    decw %dx
+    cmpw $12, %dx
+    jae bad
+    call next_token
+    cmpb $TOKEN_NUMBER, %al
+    jne bad
+    movw %bp, %ax
+    movb %al, R_END_DAY
+    decw %ax
+    cmpw $31, %ax
+    jae bad
+    call next_token
+    testb %al, %al
+    jnz bad
+    ret
+bad:
+    jmp next_usable
+9:  cmpw $MOST_OFFSET, %dx
+    ja bad
+    cmpb $'-', %cl
+    jne 1f
+    negw %dx
+1:  movw %dx, R_OFFSET
+10: testb %al, %al
+    jnz bad
+    # In a leap year 02/29 is a day.
+    movw $366, year_days
+    movb R_MONTH, %al
+    call month_length
+    cmpb R_DAY, %al
+    jb bad
+    ret
+
+# The day's next token at SI into AL, SI past it; a number's value, which
+# stops at 999, more than any field takes, into BP. Uses BX, DX and DI.
+next_token:
+    lodsb
+    cmpb $' ', %al
+    ja 1f
+    decw %si
+    movb $TOKEN_END, %al
+    ret
+1:  subb $'0', %al
+    cmpb $10, %al
+    jae 4f
+    xorw %bp, %bp
+2:  cbw
+    imulw $10, %bp, %bp
+    addw %ax, %bp
+    cmpw $999, %bp
+    jbe 3f
+    movw $999, %bp
+3:  lodsb
+    subb $'0', %al
+    cmpb $10, %al
+    jb 2b
+    decw %si
+    movb $TOKEN_NUMBER, %al
+    ret
+    # Case-blind (a blank in either case is no letter); no word begins another.
+4:  decw %si
+    movw $words, %di
+    movb $TOKEN_EASTER, %dl
+5:  movw %si, %bx
+6:  movb (%bx), %al
+    orb $0x20, %al
+    cmpb (%di), %al
+    jne 7f
+    incw %bx
+    incw %di
+    jmp 6b
+7:  cmpb $0, (%di)
+    je 9f
+8:  incw %di
+    cmpb $0, -1(%di)
+    jne 8b
+    incb %dl
+    cmpw $words_end, %di
+    jb 5b
+    lodsb
+    ret
+9:  movw %bx, %si
+    xchgw %ax, %dx
+    ret
+
+# ---- The days, on the Gregorian calendar ----
+
+# year_days for `year`: 365 or 366. Keeps every register.
+take_year:
+    pushaw
+    movw year, %ax
+    movw $365, %cx
+    testb $3, %al
+    jnz 1f
+    xorw %dx, %dx
+    movw $100, %bx
+    divw %bx
+    testw %dx, %dx
+    jnz 2f
+    testb $15, year
+    jnz 1f
+2:  incw %cx
+1:  movw %cx, year_days
+    popaw
+    ret
+
+# The length of month AL (0 gives 30) in `year`, into AX.
+month_length:
+    cmpb $2, %al
+    je 1f
+    movb %al, %ah
+    shrb $3, %ah
+    xorb %ah, %al
+    andw $1, %ax
+    addb $30, %al
+    ret
+1:  movw year_days, %ax
+    subw $337, %ax
+    ret
+
+# Day AH of month AL counted from 0 into AX, a day past the month's end
+# standing for its last; the month's length into CX. Uses BX and DX.
+day_within:
+    movb %al, %bl
+    movzbw %ah, %dx
+    call month_length
+    xchgw %ax, %cx
+    cmpw %cx, %dx
+    jbe 1f
+    movw %cx, %dx
+1:  decw %dx
+2:  decb %bl
+    jz 3f
+    movb %bl, %al
+    call month_length
+    addw %ax, %dx
+    jmp 2b
+3:  xchgw %ax, %dx
+    ret
+
+# Western Easter Sunday as a day of March counted from 1 (April 5 is 36)
+# into AX: the Gregorian computus in Al Petrofsky's form. Uses BX, CX, DX,
+# SI and DI.
+easter:
+    movw year, %ax
+    xorw %dx, %dx
+    movw $19, %cx
+    divw %cx
+    movw %dx, %di                       # DI: the golden number
+    movw year, %ax
+    shrw $2, %ax
+    movw %ax, %bx                       # BX: the quarter
+    movb $25, %cl
+    divb %cl
+    incb %al
+    cbw
+    movw %ax, %si                       # SI: the century
+    imulw $3, %ax, %ax
+    shrw $2, %ax
+    xchgw %ax, %cx                      # CX: the days skipped
+    movw %si, %ax
+    shlw $3, %ax
+    addw $5, %ax
+    movb $25, %dl
+    divb %dl
+    cbw
+    imulw $19, %di, %dx
+    subw %ax, %dx
+    addw %cx, %dx
+    addw $15, %dx
+    xchgw %ax, %dx
+    movb $30, %dl
+    divb %dl
+    shrw $8, %ax                        # AX: the moon
+    movw $29578, %dx
+    subw %di, %dx
+    movw %ax, %si
+    shlw $5, %si
+    subw %si, %dx
+    shrw $10, %dx
+    addw %dx, %ax
+    xchgw %ax, %si                      # SI: the moon, corrected
+    movw year, %ax
+    xorw %dx, %dx
+    movw $7, %di
+    divw %di
+    addw %bx, %dx
+    subw %cx, %dx
+    addw %si, %dx
+    incw %dx
+    incw %dx
+    xchgw %ax, %dx
+    xorw %dx, %dx
+    divw %di
+    xchgw %ax, %si
+    subw %dx, %ax
+    ret
+
+# Whether the line at hand picks candidate_day: the carry clear when so.
+picks:
+    movw candidate_day, %ax
+    movw %ax, year
+    call take_year
+    movw candidate_day + 2, %ax
+    call day_within
+    # The rule's own day, before its offset, in the year it falls in.
+    subw R_OFFSET, %ax
+1:  testw %ax, %ax
+    jns 2f
+    decw year
+    call take_year
+    addw year_days, %ax
+    jmp 1b
+2:  cmpw year_days, %ax
+    jl 3f
+    subw year_days, %ax
+    incw year
+    call take_year
+    jmp 2b
+3:  xchgw %ax, %bp                      # BP: the day
+    # Easter's Sunday (1 March is day 306 before the year's end), which
+    # every weekday is reckoned from.
+    call easter
+    addw year_days, %ax
+    subw $307, %ax
+    xchgw %ax, %di                      # DI: the rule's day
+    movw R_MONTH, %ax
+    testb %al, %al
+    jz 6f
+    pushw %ax
+    movb $1, %ah
+    call day_within
+    xchgw %ax, %si                      # SI: the month's first day, CX its length
+    popw %ax                            # AH: the date
+    testb %ah, %ah
+    jnz 5f
+    # The first of those weekdays in the month, then the ordinal's; the
+    # last is the fifth, or else the fourth.
+    movw %di, %ax
+    subw %si, %ax
+    addw $364, %ax
+    addb R_WEEKDAY, %al
+    adcb $0, %ah
+    movb $7, %dl
+    divb %dl
+    incb %ah
+    movb R_ORDINAL, %dl
+    cmpb $4, %dl
+    jbe 4f
+    movb $4, %dl
+4:  decb %dl
+    js 7f
+    addb $7, %ah
+    jmp 4b
+7:  cmpb %cl, %ah
+    jbe 5f
+    cmpb $LAST_ORDINAL, R_ORDINAL
+    jne 5f
+    subb $7, %ah
+    # A day past the month's end is its last in a span, and else none
+    # (02/29 outside leap years, a fifth weekday).
+5:  cmpb %cl, %ah
+    jbe 8f
+    cmpb $0, R_END_MONTH
+    stc
+    je 9f
+    movb %cl, %ah
+8:  movb %ah, %al
+    cbw
+    addw %si, %ax
+    decw %ax
+    xchgw %ax, %di
+    # A span, or a day: the day is within both ends, or within either
+    # where the span starts after it ends and so wraps over the year's end.
+6:  movw %di, %dx
+    movw R_END_MONTH, %ax
+    testb %al, %al
+    jz 1f
+    call day_within
+    xchgw %ax, %dx                      # DX: the last day
+1:  xorw %cx, %cx
+    cmpw %di, %bp
+    adcb $0, %cl
+    cmpw %bp, %dx
+    adcb $0, %cl
+    cmpw %di, %dx
+    adcb $0, %ch
+    cmpb %cl, %ch
+9:  ret
+
+    .section .rodata.dos_rules, "a"
+# The words a day is written with: Easter, the weekdays from Sunday, the
+# ordinals from First.
+words:
+    .ascii "easter\0sun\0mon\0tue\0wed\0thu\0fri\0sat\0first\0second\0third\0fourth\0fifth\0last\0"
+words_end:
+# The characters DOS refuses in a name.
+refused:
+    .ascii "\"*+,./:;<=>?[\\]|\x7F"
+refused_end:
+
+    .section .data.dos_rules, "aw"
+    .globl rules_name
+rules_name:
+    .asciz "DATEFLIP.RUL"
+
+    .section .bss.dos_rules, "aw", @nobits
+read_done: .skip 1
+    .balign 2
+walk: .skip 2              # where the walk's next line begins
+rules_end: .skip 2         # where the text read ends; 0 without a file
+r_name: .skip 2
+year: .skip 2
+year_days: .skip 2
+rule: .skip RULE_SIZE
+source_name: .skip NAME_SIZE
+
+    .section .note.GNU-stack, "", @progbits

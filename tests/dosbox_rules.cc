@@ -1,0 +1,244 @@
+// DOS's own DATEFLIP.RUL code (dos/rules.S) against the C++ that every
+// other build runs (dateflip/rules.cc, rule_days.cc), linked in here: rules
+// files made from the forms a day is written in, right and wrong, with
+// BOMs, Ctrl-Z, cut lines and names DOS takes or refuses, and days of DOS's
+// years near where rules change. RULEPICK (tests/dos/rulepick.cc) gives
+// each day's file and the walk's names in DOSBox; the C++ gives them here.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <set>
+
+#include "../dateflip/dateflip.h"
+#include "../dateflip/rules.h"
+#include "check.h"
+#include "files.h"
+
+// What the C++ rules take from DATEFLIP and the platform, for one case.
+uint8_t copy_buffer[COPY_BLOCK_SIZE];
+Date candidate_day;
+static std::string rules_text;
+static std::set<std::string> present;  // the files in the case's folder, as DOS names them
+
+static std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+const int16_t RULES_HANDLE = 5, FILE_HANDLE = 6;
+int16_t file_open_read(char* name) {
+    if (upper(name) == "DATEFLIP.RUL") return RULES_HANDLE;
+    return present.count(upper(name)) ? FILE_HANDLE : -1;
+}
+int16_t file_open_read_known(char* name) { return file_open_read(name); }
+int16_t file_read(int16_t handle, void* buffer, uint16_t count) {
+    if (handle != RULES_HANDLE) return -1;
+    uint16_t length = static_cast<uint16_t>(std::min<size_t>(count, rules_text.size()));
+    std::copy_n(rules_text.data(), length, static_cast<char*>(buffer));
+    return static_cast<int16_t>(length);
+}
+int16_t file_close(int16_t) { return 0; }
+void rules_file_tried() {}
+void note_bad_rules() {}
+void note_rule_passed_over(const Rule&) {}
+
+static std::mt19937 random_numbers(20261226);
+static int pick(int below) { return static_cast<int>(random_numbers() % static_cast<unsigned>(below)); }
+template <typename T, size_t N>
+static const T& one_of(const T (&list)[N]) { return list[pick(N)]; }
+
+// The files a rule may name: the first ones are in every case's folder,
+// then names DOS takes that are missing, then names DOS refuses.
+const char* const NAMES[] = {"THANKS.DF", "winter.df", "E.D", "C", "GoodFri.Df", "A-B_$.~1", "MISSING.DF", "NONE",
+                             "LONGNAMES.DF", "X.DFXX", ".DF", "D..DF", "F:G.DF", "H.", "I+J.DF", "K\\L.DF"};
+const int PRESENT_NAMES = 6;
+
+static std::string number(int most) {
+    char text[16];
+    std::snprintf(text, sizeof text, pick(4) ? "%02d" : "%d", pick(most + 1));
+    return text;
+}
+static std::string some_case(std::string word) {
+    for (char& c : word)
+        if (pick(2)) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+static std::string offset() {
+    const char* const DAYS[] = {"0", "1", "2", "6", "7", "30", "45", "364", "365", "366", "367", "999", "1000", "0366"};
+    return std::string(pick(2) ? "+" : "-") + (pick(3) ? std::to_string(pick(400)) : one_of(DAYS));
+}
+
+// A day as a sysop might write it, mostly right.
+static std::string day_text() {
+    const char* const WEEKDAYS[] = {"sun", "mon", "tue", "wed", "thu", "fri", "sat", "sunday", "thur", "xyz"};
+    const char* const ORDINALS[] = {"first", "second", "third", "fourth", "fifth", "last", "sixth", "1st", ""};
+    const char* const ODD[] = {"", "/", "01/", "/01", "12/25/", "Easter/", "02/29", "02/30", "04/31", "13/01",
+                               "00/10", "01/00", "01/32", "1/1", "Easter+", "Easter-x", "12/25+1/2", "+5",
+                               "12/20-01/06", "12/31-01/01", "02/29-03/01", "03/01-02/29", "04/31-05/01",
+                               "01/05-01/05", "12/20-01/06+1", "12/20-13/01", "12/20-01/32", "12/20-", "2/5--3"};
+    std::string day;
+    switch (pick(6)) {
+    case 0: day = number(13) + "/" + number(32); break;
+    case 1: day = number(12) + "/" + some_case(one_of(WEEKDAYS)) + some_case(one_of(ORDINALS)); break;
+    case 2: day = some_case("easter"); break;
+    case 3: day = number(13) + "/" + number(32) + "-" + number(13) + "/" + number(32); break;
+    case 4: day = one_of(ODD); break;
+    default: day = std::to_string(1 + pick(12)) + "/" + std::to_string(1 + pick(31));
+    }
+    if (pick(3) == 0) day += offset();
+    return day;
+}
+
+static std::string rule_line() {
+    const char* const BLANKS[] = {" ", "  ", "\t", " \t "};
+    switch (pick(14)) {
+    case 0: return "";
+    case 1: return "; a comment";
+    case 2: return "#12/25 XMAS.DF";
+    case 3: return "   ";
+    }
+    std::string line = pick(8) ? "" : one_of(BLANKS);
+    line += day_text();
+    if (pick(12)) line += one_of(BLANKS) + std::string(pick(3) ? NAMES[pick(PRESENT_NAMES)] : one_of(NAMES));
+    if (pick(12) == 0) line += std::string(one_of(BLANKS)) + (pick(2) ? "more" : "; note");
+    if (pick(8) == 0) line += one_of(BLANKS);
+    return line;
+}
+
+// A rules file: a UTF-8 mark, DOS's or Unix's line ends, some more than
+// the buffer takes, a Ctrl-Z with text behind it, a last line unended.
+static std::string rules_file() {
+    std::string text = pick(6) ? "" : "\xEF\xBB\xBF";
+    std::string end = pick(2) ? "\r\n" : "\n";
+    int lines = pick(6) ? 5 + pick(40) : 300 + pick(40);
+    for (int i = 0; i < lines; ++i) text += rule_line() + end;
+    if (pick(5) == 0) text.insert(text.size() / 2 + pick(20) - 10, "\x1A");
+    if (pick(4) == 0) text.erase(text.size() - end.size());
+    return text;
+}
+
+static bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+// DOS's days, 1980 to 2107, where rules tend to go wrong: the year's ends,
+// February's, March's start; and any day.
+static Date some_day() {
+    int year = 1980 + pick(128);
+    const int NEAR[][2] = {{1, 1}, {1, 2}, {12, 31}, {12, 30}, {2, 28}, {2, 29}, {3, 1}, {3, 22}, {4, 25}, {11, 30}};
+    int month = 1 + pick(12), day = 1 + pick(28);
+    if (pick(3) == 0) {
+        const int* near = one_of(NEAR);
+        month = near[0], day = near[1];
+    } else if (pick(2) && month != 2) {
+        day = 1 + pick(month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31);
+    }
+    if (month == 2 && day == 29 && !leap(year)) year = 2004 + 4 * pick(24);
+    return Date{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
+}
+
+struct Case {
+    std::string dir, text, expected;
+    std::vector<Date> days;
+};
+
+// What the C++ gives: each day's file or "-", then the walk's names.
+static std::string cpp_picks(const Case& c) {
+    rules_text = c.text;
+    rules_length = 0;
+    read_rules_file();
+    std::string picks;
+    for (Date day : c.days) {
+        candidate_day = day;
+        char* source = nullptr;
+        int16_t handle = open_rule_source(&source);
+        picks += std::string(handle < 0 ? "-" : source) + "\r\n";
+    }
+    char name[RULE_NAME_SIZE];
+    for (start_rule_walk(); next_rule_file(name);) picks += "=" + std::string(name) + "\r\n";
+    return picks;
+}
+
+static std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    return lines;
+}
+
+const int CASES = 60, DAYS_A_CASE = 80;
+
+TEST(rules_in_dosbox_as_in_cpp) {
+    // Kept when a check fails, for its rules file.
+    std::string scratch = "/tmp/dosbox-rules-" + std::to_string(getpid());
+    std::filesystem::remove_all(scratch);
+    std::filesystem::create_directories(scratch + "/c");
+    for (int i = 0; i < PRESENT_NAMES; ++i) present.insert(upper(NAMES[i]));
+    std::vector<Case> cases(CASES);
+    std::string batch = "@echo off\r\n";
+    for (int i = 0; i < CASES; ++i) {
+        Case& c = cases[i];
+        c.dir = "R" + std::to_string(i);
+        c.text = rules_file();
+        for (int d = 0; d < DAYS_A_CASE; ++d) c.days.push_back(some_day());
+        c.expected = cpp_picks(c);
+        std::string dir = scratch + "/c/" + c.dir;
+        std::filesystem::create_directories(dir);
+        chmod(dir.c_str(), 0777);
+        write_file(dir + "/DATEFLIP.RUL", c.text);
+        for (const std::string& name : present) write_file(dir + "/" + name, "screen\r\n");
+        std::string days;
+        for (Date day : c.days) days += std::string({char(day.year), char(day.year >> 8), char(day.month), char(day.day)});
+        write_file(dir + "/DAYS.BIN", days);
+        batch += "CD \\" + c.dir + "\r\nC:\\RULEPICK.EXE DAYS.BIN PICKS.TXT\r\n";
+    }
+    write_file(scratch + "/c/RULEPICK.EXE", read_file(dos_build() + "/helpers/RULEPICK.EXE"));
+    write_file(scratch + "/c/RUN.BAT", batch + "CD \\\r\nexit\r\n");
+    chmod((scratch + "/c").c_str(), 0777);
+    chmod(scratch.c_str(), 0777);
+    write_file(scratch + "/dosbox.conf", read_file("scripts/dosbox.conf") + "[autoexec]\nmount c \"" + scratch +
+                                             "/c\"\nc:\ncall RUN.BAT\nexit\n");
+    std::filesystem::create_directories(scratch + "/home");
+    chmod((scratch + "/home").c_str(), 0777);
+
+    pid_t pid = fork_logged(scratch + "/dosbox.log");
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("HOME", (scratch + "/home").c_str(), 1);
+        std::string conf = scratch + "/dosbox.conf";
+        if (getuid() == 0)
+            execlp("timeout", "timeout", "300", "runuser", "-u", "nobody", "--", "dosbox", "-conf", conf.c_str(),
+                   "-noconsole", static_cast<char*>(nullptr));
+        else
+            execlp("timeout", "timeout", "300", "dosbox", "-conf", conf.c_str(), "-noconsole",
+                   static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    wait_for_sessions("  DOSBox rules:", {{&pid, [] { return std::string("running"); }}}, 3);
+
+    int picks = 0;
+    for (const Case& c : cases) {
+        check_context("rules file " + scratch + "/c/" + c.dir + "/DATEFLIP.RUL");
+        std::vector<std::string> expected = lines_of(c.expected), actual = lines_of(read_file(scratch + "/c/" + c.dir + "/PICKS.TXT"));
+        CHECK_EQ(expected.size(), actual.size());
+        for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) {
+            if (i < c.days.size())
+                check_context("rules file " + scratch + "/c/" + c.dir + "/DATEFLIP.RUL on " +
+                              std::to_string(c.days[i].year) + "-" + std::to_string(c.days[i].month) + "-" +
+                              std::to_string(c.days[i].day));
+            else
+                check_context("rules file " + scratch + "/c/" + c.dir + "/DATEFLIP.RUL, the walk's name " +
+                              std::to_string(i - c.days.size() + 1));
+            int failures = failed_checks();
+            CHECK_EQ(expected[i], actual[i]);
+            count_case(failed_checks() == failures);
+            if (i < c.days.size() && expected[i] != "-") ++picks;
+        }
+    }
+    check_context("");
+    std::printf("  %d days, %d of them a rule's file, over %d rules files\n", CASES * DAYS_A_CASE, picks, CASES);
+    if (!test_failed()) std::filesystem::remove_all(scratch);
+}
