@@ -43,55 +43,65 @@
 # ---- The file ----
 
 # Once a run, whichever asks first; DOS's names have no case, so the read
-# of a known name is the same read.
+# of a known name is the same read. The read and the close are DOS's own
+# calls here (int 21h AH=3Fh, 3Eh), where calls of dos.cc's would keep
+# copies of them out of line.
     .globl _Z10read_rulesv, _Z16read_known_rulesv
 _Z10read_rulesv:
 _Z16read_known_rulesv:
-    cmpb $0, read_done
-    jne 9f
-    incb read_done
+    btsw $0, read_done
+    jc 9f
     pushw %bx
+    pushw %si
+    pushw %di
     movl $rules_name, %eax
     calll _Z14file_open_readPc
     testw %ax, %ax
     js 8f
-    xchgw %ax, %bx                      # BX: the handle
-    movw %bx, %ax
-    movl $copy_buffer, %edx
-    movw $COPY_BLOCK_SIZE, %cx
-    calll _Z9file_readsPvt
-    pushw %ax                           # the bytes read, negative on an error
     xchgw %ax, %bx
-    calll _Z10file_closes
-    popw %cx
+    movb $0x3F, %ah
+    movw $COPY_BLOCK_SIZE, %cx
+    movw $copy_buffer, %dx
+    int $0x21
+    jnc 1f
+    xorw %ax, %ax                       # nothing read
+1:  xchgw %ax, %cx                      # CX: the bytes read
+    movb $0x3E, %ah
+    int $0x21
     # A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
     # in a full buffer the line that does not end within it is dropped.
     movw $copy_buffer, %di
-    testw %cx, %cx
-    jle 2f
+    jcxz 2f
     movb $CTRL_Z, %al
     repne scasb
     jne 1f
     decw %di
 1:  cmpw $copy_buffer + COPY_BLOCK_SIZE, %di
     jb 2f
-3:  cmpb $NEWLINE, -1(%di)
-    je 4f
     decw %di
-    cmpw $copy_buffer, %di
-    jne 3b
-    jmp 4f
-2:  movb $NEWLINE, (%di)
+    movb $NEWLINE, %al
+    movw $COPY_BLOCK_SIZE, %cx
+    std
+    repne scasb
+    cld
+    jne 3f
     incw %di
+3:  incw %di
+    jmp 4f
+2:  movb $NEWLINE, %al
+    stosb
 4:  movw %di, rules_end
     # A UTF-8 mark at the start (Notepad's save) is no part of the first line: blanks.
-    cmpw $0xBBEF, copy_buffer
+    movw $copy_buffer, %si
+    cmpw $0xBBEF, (%si)
     jne 8f
-    cmpb $0xBF, copy_buffer + 2
+    cmpb $0xBF, 2(%si)
     jne 8f
-    movw $0x2020, copy_buffer
-    movb $' ', copy_buffer + 2
-8:  popw %bx
+    movw $0x2020, (%si)
+    movb $' ', 2(%si)
+8:  popw %di
+    popw %si
+    popw %bx
 9:  retl
 
 # ---- The walk over the lines ----
@@ -112,16 +122,11 @@ _Z14next_rule_filePc:
     call next_usable
     popw %di
     jc 1f
-    call copy_name                      # AL: 0
-    incw %ax
+    call copy_name
+    clc
+1:  sbbb %al, %al
+    incb %al
     jmp done
-1:  xorw %ax, %ax
-done:
-    popw %bp
-    popw %di
-    popw %si
-    popw %bx
-    retl
 
 # int16_t open_rule_source(char** source_name): the handle of the first
 # usable rule's file that picks candidate_day and opens, its name in
@@ -150,9 +155,14 @@ _Z16open_rule_sourcePPc:
     jmp done
 2:  popw %ax
     orw $-1, %ax
-    jmp done
+done:
+    popw %bp
+    popw %di
+    popw %si
+    popw %bx
+    retl
 
-# The rule's name to DI, terminated: it ends at a blank. AL ends 0.
+# The rule's name to DI, terminated: it ends at a blank.
 copy_name:
     movw r_name, %si
 1:  lodsb
@@ -186,8 +196,8 @@ next_word:
 next_usable:
     movw walk, %si
     cmpw rules_end, %si
-    jb 1f
-    stc
+    cmc
+    jnc 1f
     ret
 1:  xorw %ax, %ax
     movw $rule, %di
@@ -195,7 +205,7 @@ next_usable:
     rep stosw
     # The day, the name and anything after them: only two words.
     call next_word
-    movw %dx, %di
+    movw %dx, %bp                       # BP: the day
     call next_word
     movw %dx, r_name
     call next_word
@@ -217,27 +227,24 @@ next_usable:
     jbe 5f
     cmpb $'.', %al
     jne 4f
-    cmpb $8, %dh
-    jne 4f
-    testb %dl, %dl
-    jz 4f
+    cmpw $0x0800, %dx                   # in the first part, after a character
+    jbe 4f
     movw $0x0300, %dx
     jmp 3b
-4:  pushw %di
-    movw $refused, %di
+4:  movw $refused, %di
     movw $refused_end - refused, %cx
     repne scasb
-    popw %di
     je next_usable
     incb %dl
     cmpb %dh, %dl
-    ja next_usable
-    jmp 3b
+    jbe 3b
+bad:
+    jmp next_usable
 5:  testb %dl, %dl
-    jz next_usable
+    jz bad
 
     # The day: MM/DD, MM/WwwOrd or Easter, then an offset, or MM/DD-MM/DD.
-    movw %di, %si
+    movw %bp, %si
     call next_token
     cmpb $TOKEN_EASTER, %al
     je 7f
@@ -304,8 +311,6 @@ next_usable:
     testb %al, %al
     jnz bad
     ret
-bad:
-    jmp next_usable
 9:  cmpw $MOST_OFFSET, %dx
     ja bad
     cmpb $'-', %cl
@@ -354,48 +359,48 @@ next_token:
     movb $TOKEN_EASTER, %dl
 5:  movw %si, %bx
 6:  movb (%bx), %al
-    orb $0x20, %al
-    cmpb (%di), %al
-    jne 7f
     incw %bx
-    incw %di
-    jmp 6b
-7:  cmpb $0, (%di)
-    je 9f
-8:  incw %di
+    orb $0x20, %al
+    scasb
+    je 6b
     cmpb $0, -1(%di)
+    je 9f
+    movb $0, %al
+8:  scasb
     jne 8b
     incb %dl
-    cmpw $words_end, %di
-    jb 5b
+    cmpb $TOKEN_FIRST + LAST_ORDINAL, %dl
+    jbe 5b
     lodsb
     ret
-9:  movw %bx, %si
+9:  leaw -1(%bx), %si
     xchgw %ax, %dx
     ret
 
 # ---- The days, on the Gregorian calendar ----
 
-# year_days for `year`: 365 or 366. Keeps every register.
+# Year BX's length, 365 or 366, into DI and year_days. Keeps the others.
 take_year:
-    pushaw
-    movw year, %ax
-    movw $365, %cx
+    pushw %ax
+    pushw %dx
+    movw %bx, %ax
+    movw $365, %di
     testb $3, %al
     jnz 1f
-    xorw %dx, %dx
-    movw $100, %bx
-    divw %bx
-    testw %dx, %dx
+    shrw $2, %ax
+    movb $25, %dl
+    divb %dl
+    testb %ah, %ah
     jnz 2f
-    testb $15, year
+    testb $15, %bl
     jnz 1f
-2:  incw %cx
-1:  movw %cx, year_days
-    popaw
+2:  incw %di
+1:  movw %di, year_days
+    popw %dx
+    popw %ax
     ret
 
-# The length of month AL (0 gives 30) in `year`, into AX.
+# The length of month AL (0 gives 30) in the year at hand, into AX.
 month_length:
     cmpb $2, %al
     je 1f
@@ -410,87 +415,79 @@ month_length:
     ret
 
 # Day AH of month AL counted from 0 into AX, a day past the month's end
-# standing for its last; the month's length into CX. Uses BX and DX.
+# standing for its last; the month's length into CL. Uses CH and DX.
 day_within:
-    movb %al, %bl
+    movb %al, %ch
     movzbw %ah, %dx
     call month_length
-    xchgw %ax, %cx
-    cmpw %cx, %dx
+    movb %al, %cl
+    cmpb %al, %dl
     jbe 1f
-    movw %cx, %dx
+    movb %al, %dl
 1:  decw %dx
-2:  decb %bl
+2:  decb %ch
     jz 3f
-    movb %bl, %al
+    movb %ch, %al
     call month_length
     addw %ax, %dx
     jmp 2b
 3:  xchgw %ax, %dx
     ret
 
-# Western Easter Sunday as a day of March counted from 1 (April 5 is 36)
-# into AX: the Gregorian computus in Al Petrofsky's form. Uses BX, CX, DX,
-# SI and DI.
+# Western Easter Sunday of year BX as a day of March counted from 1
+# (April 5 is 36) into AX: the Gregorian computus in Al Petrofsky's form,
+# its last remainder taken of the year itself for the year's remainder by
+# 7, which it equals modulo 7. Uses CX, DX, SI and DI.
 easter:
-    movw year, %ax
-    xorw %dx, %dx
+    movw %bx, %ax
+    cwd
     movw $19, %cx
     divw %cx
     movw %dx, %di                       # DI: the golden number
-    movw year, %ax
+    movw %bx, %ax
     shrw $2, %ax
-    movw %ax, %bx                       # BX: the quarter
+    movw %ax, %si                       # SI: the quarter
     movb $25, %cl
     divb %cl
     incb %al
+    cbw                                 # the century
+    movw %ax, %dx
+    shlw $3, %ax
+    addw $5, %ax
+    divb %cl
     cbw
-    movw %ax, %si                       # SI: the century
+    xchgw %ax, %dx
     imulw $3, %ax, %ax
     shrw $2, %ax
     xchgw %ax, %cx                      # CX: the days skipped
-    movw %si, %ax
-    shlw $3, %ax
-    addw $5, %ax
-    movb $25, %dl
-    divb %dl
-    cbw
-    imulw $19, %di, %dx
-    subw %ax, %dx
-    addw %cx, %dx
-    addw $15, %dx
-    xchgw %ax, %dx
+    imulw $19, %di, %ax
+    subw %dx, %ax
+    addw %cx, %ax
+    addw $15, %ax
     movb $30, %dl
     divb %dl
     shrw $8, %ax                        # AX: the moon
     movw $29578, %dx
     subw %di, %dx
-    movw %ax, %si
-    shlw $5, %si
-    subw %si, %dx
+    movw %ax, %di
+    shlw $5, %di
+    subw %di, %dx
     shrw $10, %dx
     addw %dx, %ax
-    xchgw %ax, %si                      # SI: the moon, corrected
-    movw year, %ax
-    xorw %dx, %dx
-    movw $7, %di
-    divw %di
-    addw %bx, %dx
-    subw %cx, %dx
-    addw %si, %dx
-    incw %dx
-    incw %dx
-    xchgw %ax, %dx
-    xorw %dx, %dx
-    divw %di
-    xchgw %ax, %si
+    addw %ax, %si
+    subw %cx, %si
+    xchgw %ax, %di                      # DI: the moon, corrected
+    leaw 2(%bx, %si), %ax
+    cwd
+    movw $7, %cx
+    divw %cx
+    xchgw %ax, %di
     subw %dx, %ax
     ret
 
 # Whether the line at hand picks candidate_day: the carry clear when so.
 picks:
-    movw candidate_day, %ax
-    movw %ax, year
+    movw candidate_day, %bx             # BX: the year
     call take_year
     movw candidate_day + 2, %ax
     call day_within
@@ -498,14 +495,14 @@ picks:
     subw R_OFFSET, %ax
 1:  testw %ax, %ax
     jns 2f
-    decw year
+    decw %bx
     call take_year
-    addw year_days, %ax
+    addw %di, %ax
     jmp 1b
-2:  cmpw year_days, %ax
+2:  cmpw %di, %ax
     jl 3f
-    subw year_days, %ax
-    incw year
+    subw %di, %ax
+    incw %bx
     call take_year
     jmp 2b
 3:  xchgw %ax, %bp                      # BP: the day
@@ -521,29 +518,27 @@ picks:
     pushw %ax
     movb $1, %ah
     call day_within
-    xchgw %ax, %si                      # SI: the month's first day, CX its length
+    xchgw %ax, %si                      # SI: the month's first day, CL its length
     popw %ax                            # AH: the date
     testb %ah, %ah
     jnz 5f
     # The first of those weekdays in the month, then the ordinal's; the
     # last is the fifth, or else the fourth.
-    movw %di, %ax
+    movb R_ORDINAL, %al
+    cmpb $4, %al
+    jbe 4f
+    movb $4, %al
+4:  movb $7, %dl
+    mulb %dl
+    movb %al, %dh
+    movzbw R_WEEKDAY, %ax
+    addw %di, %ax
     subw %si, %ax
     addw $364, %ax
-    addb R_WEEKDAY, %al
-    adcb $0, %ah
-    movb $7, %dl
     divb %dl
+    addb %dh, %ah
     incb %ah
-    movb R_ORDINAL, %dl
-    cmpb $4, %dl
-    jbe 4f
-    movb $4, %dl
-4:  decb %dl
-    js 7f
-    addb $7, %ah
-    jmp 4b
-7:  cmpb %cl, %ah
+    cmpb %cl, %ah
     jbe 5f
     cmpb $LAST_ORDINAL, R_ORDINAL
     jne 5f
@@ -596,12 +591,10 @@ rules_name:
     .asciz "DATEFLIP.RUL"
 
     .section .bss.dos_rules, "aw", @nobits
-read_done: .skip 1
-    .balign 2
+read_done: .skip 2
 walk: .skip 2              # where the walk's next line begins
 rules_end: .skip 2         # where the text read ends; 0 without a file
 r_name: .skip 2
-year: .skip 2
 year_days: .skip 2
 rule: .skip RULE_SIZE
 source_name: .skip NAME_SIZE
