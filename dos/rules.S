@@ -52,7 +52,6 @@ _Z16read_known_rulesv:
     btsw $0, read_done
     jc 9f
     pushw %bx
-    pushw %si
     pushw %di
     movl $rules_name, %eax
     calll _Z14file_open_readPc
@@ -92,15 +91,14 @@ _Z16read_known_rulesv:
     stosb
 4:  movw %di, rules_end
     # A UTF-8 mark at the start (Notepad's save) is no part of the first line: blanks.
-    movw $copy_buffer, %si
-    cmpw $0xBBEF, (%si)
+    movw $copy_buffer, %di
+    cmpw $0xBBEF, (%di)
     jne 8f
-    cmpb $0xBF, 2(%si)
+    cmpb $0xBF, 2(%di)
     jne 8f
-    movw $0x2020, (%si)
-    movb $' ', 2(%si)
+    movw $0x2020, (%di)
+    movb $' ', 2(%di)
 8:  popw %di
-    popw %si
     popw %bx
 9:  retl
 
@@ -207,6 +205,7 @@ next_usable:
     call next_word
     movw %dx, %bp                       # BP: the day
     call next_word
+    movw %dx, %bx                       # BX: the name
     movw %dx, r_name
     call next_word
     movw %si, %cx
@@ -220,7 +219,7 @@ next_usable:
 
     # A DOS name in this directory: 1 to 8 characters, then a dot and 1
     # to 3 more, none that DOS refuses in a name.
-    movw r_name, %si
+    movw %bx, %si
     movw $0x0800, %dx                   # DL: the part's characters; DH: its most
 3:  lodsb
     cmpb $' ', %al
@@ -238,19 +237,18 @@ next_usable:
     incb %dl
     cmpb %dh, %dl
     jbe 3b
-bad:
     jmp next_usable
 5:  testb %dl, %dl
-    jz bad
+    jz next_usable
 
     # The day: MM/DD, MM/WwwOrd or Easter, then an offset, or MM/DD-MM/DD.
     movw %bp, %si
     call next_token
+    jc 1f
     cmpb $TOKEN_EASTER, %al
-    je 7f
-    cmpb $TOKEN_NUMBER, %al
     jne bad
-    movw %bp, %ax
+    jmp 7f
+1:  movw %bp, %ax
     movb %al, R_MONTH
     decw %ax
     cmpw $12, %ax
@@ -259,14 +257,15 @@ bad:
     cmpb $'/', %al
     jne bad
     call next_token
-    cmpb $TOKEN_NUMBER, %al
-    jne 6f
+    jnc 6f
     movw %bp, %ax
     movb %al, R_DAY
     decw %ax
     cmpw $31, %ax
     jae bad
     jmp 7f
+bad:
+    jmp next_usable
 6:  subb $TOKEN_SUNDAY, %al
     cmpb $6, %al
     ja bad
@@ -283,8 +282,7 @@ bad:
     jne 10f
 8:  xchgw %ax, %cx                      # CL: the sign
     call next_token
-    cmpb $TOKEN_NUMBER, %al
-    jne bad
+    jnc bad
     pushw %bp
     call next_token
     popw %dx                            # DX: the days, AL what follows them
@@ -300,8 +298,7 @@ bad:
     cmpw $12, %dx
     jae bad
     call next_token
-    cmpb $TOKEN_NUMBER, %al
-    jne bad
+    jnc bad
     movw %bp, %ax
     movb %al, R_END_DAY
     decw %ax
@@ -327,14 +324,15 @@ bad:
     jb bad
     ret
 
-# The day's next token at SI into AL, SI past it; a number's value, which
-# stops at 999, more than any field takes, into BP. Uses BX, DX and DI.
+# The day's next token at SI into AL, SI past it, the carry set for a
+# number; its value, which stops at 999, more than any field takes, into
+# BP. Uses BX, DX and DI.
 next_token:
     lodsb
     cmpb $' ', %al
     ja 1f
     decw %si
-    movb $TOKEN_END, %al
+    xorb %al, %al                       # TOKEN_END
     ret
 1:  subb $'0', %al
     cmpb $10, %al
@@ -352,6 +350,7 @@ next_token:
     jb 2b
     decw %si
     movb $TOKEN_NUMBER, %al
+    stc
     ret
     # Case-blind (a blank in either case is no letter); no word begins another.
 4:  decw %si
@@ -379,10 +378,8 @@ next_token:
 
 # ---- The days, on the Gregorian calendar ----
 
-# Year BX's length, 365 or 366, into DI and year_days. Keeps the others.
+# Year BX's length, 365 or 366, into DI and year_days. Uses AX and DX.
 take_year:
-    pushw %ax
-    pushw %dx
     movw %bx, %ax
     movw $365, %di
     testb $3, %al
@@ -396,8 +393,6 @@ take_year:
     jnz 1f
 2:  incw %di
 1:  movw %di, year_days
-    popw %dx
-    popw %ax
     ret
 
 # The length of month AL (0 gives 30) in the year at hand, into AX.
@@ -436,6 +431,7 @@ day_within:
 
 # Western Easter Sunday of year BX as a day of March counted from 1
 # (April 5 is 36) into AX: the Gregorian computus in Al Petrofsky's form,
+# its shift of the moon by 27 or 28 days as the comparison it stands for,
 # its last remainder taken of the year itself for the year's remainder by
 # 7, which it equals modulo 7. Uses CX, DX, SI and DI.
 easter:
@@ -467,13 +463,11 @@ easter:
     movb $30, %dl
     divb %dl
     shrw $8, %ax                        # AX: the moon
-    movw $29578, %dx
-    subw %di, %dx
-    movw %ax, %di
-    shlw $5, %di
-    subw %di, %dx
-    shrw $10, %dx
-    addw %dx, %ax
+    movw %ax, %dx                       # (29578 - golden - 32 moon) >> 10
+    shlw $5, %dx
+    addw %di, %dx
+    cmpw $29578 - 28672 + 1, %dx
+    adcw $27, %ax
     addw %ax, %si
     subw %cx, %si
     xchgw %ax, %di                      # DI: the moon, corrected
@@ -493,19 +487,20 @@ picks:
     call day_within
     # The rule's own day, before its offset, in the year it falls in.
     subw R_OFFSET, %ax
-1:  testw %ax, %ax
+    xchgw %ax, %bp                      # BP: the day
+1:  testw %bp, %bp
     jns 2f
     decw %bx
     call take_year
-    addw %di, %ax
+    addw %di, %bp
     jmp 1b
-2:  cmpw %di, %ax
+2:  cmpw %di, %bp
     jl 3f
-    subw %di, %ax
+    subw %di, %bp
     incw %bx
     call take_year
     jmp 2b
-3:  xchgw %ax, %bp                      # BP: the day
+3:
     # Easter's Sunday (1 March is day 306 before the year's end), which
     # every weekday is reckoned from.
     call easter

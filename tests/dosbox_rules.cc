@@ -139,23 +139,34 @@ static Date some_day() {
     return Date{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
 }
 
+const size_t DAYS_A_CASE = 80;
+
 struct Case {
     std::string dir, text, expected;
     std::vector<Date> days;
 };
 
-// What the C++ gives: each day's file or "-", then the walk's names.
-static std::string cpp_picks(const Case& c) {
+// The C++'s file for `day` of the rules read last, or "-".
+static std::string cpp_pick(Date day) {
+    candidate_day = day;
+    char* source = nullptr;
+    return open_rule_source(&source) < 0 ? "-" : source;
+}
+
+// Half the days any, half days that a rule of a single day picks (Easter,
+// a weekday, an offset), as few days are; then what the C++ gives: each
+// day's file or "-", and the walk's names.
+static std::string cpp_picks(Case& c) {
     rules_text = c.text;
     rules_length = 0;
     read_rules_file();
-    std::string picks;
-    for (Date day : c.days) {
-        candidate_day = day;
-        char* source = nullptr;
-        int16_t handle = open_rule_source(&source);
-        picks += std::string(handle < 0 ? "-" : source) + "\r\n";
+    for (int tries = 0; c.days.size() < DAYS_A_CASE && tries < 20000; ++tries) {
+        Date day = some_day();
+        if (c.days.size() < DAYS_A_CASE / 2 || (cpp_pick(day) != "-" && !source_rule.end_month))
+            c.days.push_back(day);
     }
+    std::string picks;
+    for (Date day : c.days) picks += cpp_pick(day) + "\r\n";
     char name[RULE_NAME_SIZE];
     for (start_rule_walk(); next_rule_file(name);) picks += "=" + std::string(name) + "\r\n";
     return picks;
@@ -168,7 +179,7 @@ static std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-const int CASES = 60, DAYS_A_CASE = 80;
+const int CASES = 60;
 
 TEST(rules_in_dosbox_as_in_cpp) {
     // Kept when a check fails, for its rules file.
@@ -182,7 +193,6 @@ TEST(rules_in_dosbox_as_in_cpp) {
         Case& c = cases[i];
         c.dir = "R" + std::to_string(i);
         c.text = rules_file();
-        for (int d = 0; d < DAYS_A_CASE; ++d) c.days.push_back(some_day());
         c.expected = cpp_picks(c);
         std::string dir = scratch + "/c/" + c.dir;
         std::filesystem::create_directories(dir);
@@ -219,7 +229,7 @@ TEST(rules_in_dosbox_as_in_cpp) {
     }
     wait_for_sessions("  DOSBox rules:", {{&pid, [] { return std::string("running"); }}}, 3);
 
-    int picks = 0;
+    int picks = 0, days = 0;
     for (const Case& c : cases) {
         check_context("rules file " + scratch + "/c/" + c.dir + "/DATEFLIP.RUL");
         std::vector<std::string> expected = lines_of(c.expected), actual = lines_of(read_file(scratch + "/c/" + c.dir + "/PICKS.TXT"));
@@ -235,10 +245,10 @@ TEST(rules_in_dosbox_as_in_cpp) {
             int failures = failed_checks();
             CHECK_EQ(expected[i], actual[i]);
             count_case(failed_checks() == failures);
-            if (i < c.days.size() && expected[i] != "-") ++picks;
+            if (i < c.days.size()) ++days, picks += expected[i] != "-";
         }
     }
     check_context("");
-    std::printf("  %d days, %d of them a rule's file, over %d rules files\n", CASES * DAYS_A_CASE, picks, CASES);
+    std::printf("  %d days, %d of them a rule's file, over %d rules files\n", days, picks, CASES);
     if (!test_failed()) std::filesystem::remove_all(scratch);
 }
