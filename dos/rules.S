@@ -325,8 +325,8 @@ bad:
     ret
 
 # The day's next token at SI into AL, SI past it, the carry set for a
-# number; its value, which stops at 999, more than any field takes, into
-# BP. Uses BX, DX and DI.
+# number; its value into BP, which stops growing past 999: any more stands
+# for more than any field takes. Uses BX, DX and DI.
 next_token:
     lodsb
     cmpb $' ', %al
@@ -339,11 +339,10 @@ next_token:
     jae 4f
     xorw %bp, %bp
 2:  cbw
+    cmpw $1000, %bp
+    jae 3f
     imulw $10, %bp, %bp
     addw %ax, %bp
-    cmpw $999, %bp
-    jbe 3f
-    movw $999, %bp
 3:  lodsb
     subb $'0', %al
     cmpb $10, %al
