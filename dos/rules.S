@@ -140,7 +140,9 @@ _Z16open_rule_sourcePPc:
     movw $copy_buffer, walk
 1:  call next_usable
     jc 2f
+    pushw %bx
     call picks
+    popw %bx
     jc 1b
     movw $source_name, %di
     call copy_name
@@ -160,9 +162,9 @@ done:
     popw %bx
     retl
 
-# The rule's name to DI, terminated: it ends at a blank.
+# The rule's name at BX to DI, terminated: it ends at a blank.
 copy_name:
-    movw r_name, %si
+    movw %bx, %si
 1:  lodsb
     cmpb $' ', %al
     ja 2f
@@ -189,7 +191,7 @@ next_word:
     decw %si
     ret
 
-# The next line that DOS can use into the rule's fields, r_name its name;
+# The next line that DOS can use into the rule's fields, BX its name;
 # the carry set at the end. Any fault passes the line over.
 next_usable:
     movw walk, %si
@@ -206,7 +208,6 @@ next_usable:
     movw %dx, %bp                       # BP: the day
     call next_word
     movw %dx, %bx                       # BX: the name
-    movw %dx, r_name
     call next_word
     movw %si, %cx
     subw %dx, %cx
@@ -326,7 +327,7 @@ bad:
 
 # The day's next token at SI into AL, SI past it, the carry set for a
 # number; its value into BP, which stops growing past 999: any more stands
-# for more than any field takes. Uses BX, DX and DI.
+# for more than any field takes. Uses DX and DI.
 next_token:
     lodsb
     cmpb $' ', %al
@@ -355,14 +356,14 @@ next_token:
 4:  decw %si
     movw $words, %di
     movb $TOKEN_EASTER, %dl
-5:  movw %si, %bx
-6:  movb (%bx), %al
-    incw %bx
+5:  pushw %si
+6:  lodsb
     orb $0x20, %al
     scasb
     je 6b
     cmpb $0, -1(%di)
     je 9f
+    popw %si
     movb $0, %al
 8:  scasb
     jne 8b
@@ -371,7 +372,8 @@ next_token:
     jbe 5b
     lodsb
     ret
-9:  leaw -1(%bx), %si
+9:  popw %ax
+    decw %si
     xchgw %ax, %dx
     ret
 
@@ -588,7 +590,6 @@ rules_name:
 read_done: .skip 2
 walk: .skip 2              # where the walk's next line begins
 rules_end: .skip 2         # where the text read ends; 0 without a file
-r_name: .skip 2
 year_days: .skip 2
 rule: .skip RULE_SIZE
 source_name: .skip NAME_SIZE
