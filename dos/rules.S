@@ -385,8 +385,7 @@ take_year:
     movw $365, %di
     testb $3, %al
     jnz 1f
-    shrw $2, %ax
-    movb $25, %dl
+    movb $100, %dl
     divb %dl
     testb %ah, %ah
     jnz 2f
@@ -400,8 +399,7 @@ take_year:
 month_length:
     cmpb $2, %al
     je 1f
-    movb %al, %ah
-    shrb $3, %ah
+    aam $8                              # AH: from August, AL: the month's place in its half
     xorb %ah, %al
     andw $1, %ax
     addb $30, %al
