@@ -67,10 +67,18 @@ _Z16read_known_rulesv:
 1:  xchgw %ax, %cx                      # CX: the bytes read
     movb $0x3E, %ah
     int $0x21
+    # A UTF-8 mark at the start (Notepad's save) is no part of the
+    # first line: blanks. (Past what was read, the buffer is still zero.)
+    movw $copy_buffer, %di
+    cmpw $0xBBEF, (%di)
+    jne 1f
+    cmpb $0xBF, 2(%di)
+    jne 1f
+    movw $0x2020, (%di)
+    movb $' ', 2(%di)
     # A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
     # in a full buffer the line that does not end within it is dropped.
-    movw $copy_buffer, %di
-    jcxz 2f
+1:  jcxz 2f
     movb $CTRL_Z, %al
     repne scasb
     jne 1f
@@ -90,14 +98,6 @@ _Z16read_known_rulesv:
 2:  movb $NEWLINE, %al
     stosb
 4:  movw %di, rules_end
-    # A UTF-8 mark at the start (Notepad's save) is no part of the first line: blanks.
-    movw $copy_buffer, %di
-    cmpw $0xBBEF, (%di)
-    jne 8f
-    cmpb $0xBF, 2(%di)
-    jne 8f
-    movw $0x2020, (%di)
-    movb $' ', 2(%di)
 8:  popw %di
     popw %bx
 9:  retl
@@ -112,10 +112,7 @@ _Z15start_rule_walkv:
 # bool next_rule_file(char* name): the next usable rule's file name, terminated.
     .globl _Z14next_rule_filePc
 _Z14next_rule_filePc:
-    pushw %bx
-    pushw %si
-    pushw %di
-    pushw %bp
+    pushaw
     pushw %ax
     call next_usable
     popw %di
@@ -132,10 +129,7 @@ _Z14next_rule_filePc:
 # buffer, which the copy goes through.
     .globl _Z16open_rule_sourcePPc
 _Z16open_rule_sourcePPc:
-    pushw %bx
-    pushw %si
-    pushw %di
-    pushw %bp
+    pushaw
     pushw %ax
     movw $copy_buffer, walk
 1:  call next_usable
@@ -155,11 +149,11 @@ _Z16open_rule_sourcePPc:
     jmp done
 2:  popw %ax
     orw $-1, %ax
+# The caller's registers back, and AX, the result, in place of its own.
 done:
-    popw %bp
-    popw %di
-    popw %si
-    popw %bx
+    movw %sp, %bp
+    movw %ax, 14(%bp)
+    popaw
     retl
 
 # The rule's name at BX to DI, terminated: it ends at a blank.
