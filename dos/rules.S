@@ -51,8 +51,7 @@ _Z10read_rulesv:
 _Z16read_known_rulesv:
     btsw $0, read_done
     jc 9f
-    pushw %bx
-    pushw %di
+    pushaw
     movl $rules_name, %eax
     calll _Z14file_open_readPc
     testw %ax, %ax
@@ -98,8 +97,7 @@ _Z16read_known_rulesv:
 2:  movb $NEWLINE, %al
     stosb
 4:  movw %di, rules_end
-8:  popw %di
-    popw %bx
+8:  popaw
 9:  retl
 
 # ---- The walk over the lines ----
@@ -511,12 +509,10 @@ picks:
     testb %ah, %ah
     jnz 5f
     # The first of those weekdays in the month, then the ordinal's; the
-    # last is the fifth, or else the fourth.
+    # last is the one of a sixth week, weeks before while it is past the
+    # month's end: the fifth, or else the fourth.
     movb R_ORDINAL, %al
-    cmpb $4, %al
-    jbe 4f
-    movb $4, %al
-4:  movb $7, %dl
+    movb $7, %dl
     mulb %dl
     movb %al, %dh
     movzbw R_WEEKDAY, %ax
@@ -526,11 +522,12 @@ picks:
     divb %dl
     addb %dh, %ah
     incb %ah
-    cmpb %cl, %ah
-    jbe 5f
-    cmpb $LAST_ORDINAL, R_ORDINAL
+    cmpb $7 * LAST_ORDINAL, %dh
     jne 5f
+4:  cmpb %cl, %ah
+    jbe 5f
     subb $7, %ah
+    jmp 4b
     # A day past the month's end is its last in a span, and else none
     # (02/29 outside leap years, a fifth weekday).
 5:  cmpb %cl, %ah
