@@ -110,9 +110,11 @@ static std::string rule_line() {
 }
 
 // A rules file: a UTF-8 mark, DOS's or Unix's line ends, some more than
-// the buffer takes, a Ctrl-Z with text behind it, a last line unended.
+// the buffer takes, a Ctrl-Z with text behind it, a last line unended; or
+// one line that fills the buffer.
 static std::string rules_file() {
     std::string text = pick(6) ? "" : "\xEF\xBB\xBF";
+    if (pick(20) == 0) return text + std::string(COPY_BLOCK_SIZE + pick(3) - 1, 'x') + "\n12/25 THANKS.DF\n";
     std::string end = pick(2) ? "\r\n" : "\n";
     int lines = pick(6) ? 5 + pick(40) : 300 + pick(40);
     for (int i = 0; i < lines; ++i) text += rule_line() + end;
