@@ -84,15 +84,11 @@ _Z16read_known_rulesv:
     decw %di
 1:  cmpw $copy_buffer + COPY_BLOCK_SIZE, %di
     jb 2f
+3:  cmpb $NEWLINE, -1(%di)               # no STD: an interrupt's handler may take DF as clear
+    je 4f
     decw %di
-    movb $NEWLINE, %al
-    movw $COPY_BLOCK_SIZE, %cx
-    std
-    repne scasb
-    cld
-    jne 3f
-    incw %di
-3:  incw %di
+    cmpw $copy_buffer, %di
+    jne 3b
     jmp 4f
 2:  movb $NEWLINE, %al
     stosb
