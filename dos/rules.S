@@ -113,8 +113,7 @@ _Z14next_rule_filePc:
     jc 1f
     call copy_name
     clc
-1:  sbbb %al, %al
-    incb %al
+1:  setnc %al
     jmp done
 
 # int16_t open_rule_source(char** source_name): the handle of the first
@@ -237,7 +236,7 @@ next_usable:
     cmpb $TOKEN_EASTER, %al
     jne bad
     jmp 7f
-1:  movw %bp, %ax
+1:  xchgw %ax, %bp
     movb %al, R_MONTH
     decw %ax
     cmpw $12, %ax
@@ -247,7 +246,7 @@ next_usable:
     jne bad
     call next_token
     jnc 6f
-    movw %bp, %ax
+    xchgw %ax, %bp
     movb %al, R_DAY
     decw %ax
     cmpw $31, %ax
@@ -288,7 +287,7 @@ bad:
     jae bad
     call next_token
     jnc bad
-    movw %bp, %ax
+    xchgw %ax, %bp
     movb %al, R_END_DAY
     decw %ax
     cmpw $31, %ax
