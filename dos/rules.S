@@ -3,7 +3,7 @@
 # the rules that dateflip/rules.cc and dateflip/rule_days.cc keep for every
 # other build; the scenarios and tests/dosbox_rules.cc hold both to the same
 # cases. Written in 16-bit instructions, where the compiled code's 32-bit
-# pointers and prefixes took twice the bytes.
+# pointers and prefixes took nearly twice the bytes.
 #
 # DOS shows no reasons, so a line here is only used or passed over: a
 # comment, a blank line and a line with a fault are all passed over alike.
