@@ -1,5 +1,5 @@
-// DOS's own DATEFLIP.RUL code (dos/rules.S) against the C++ that every
-// other build runs (dateflip/rules.cc, rule_days.cc), linked in here: rules
+// DOS's own DATEFLIP.RUL code (dateflip/rules_dos.S) against the C++ that
+// every other build runs (dateflip/rules.cc, rule_days.cc), linked in here: rules
 // files made from the forms a day is written in, right and wrong, with
 // BOMs, Ctrl-Z, cut lines and names DOS takes or refuses, and days of DOS's
 // years near where rules change. RULEPICK (tests/dos/rulepick.cc) gives

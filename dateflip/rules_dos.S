@@ -1,9 +1,10 @@
 # DATEFLIP.RUL on DOS: the rules file read into the copy's buffer, the
 # lines that DOS can use found where they lie, and the days they match, by
-# the rules that dateflip/rules.cc and dateflip/rule_days.cc keep for every
-# other build; the scenarios and tests/dosbox_rules.cc hold both to the same
-# cases. Written in 16-bit instructions, where the compiled code's 32-bit
-# pointers and prefixes took nearly twice the bytes.
+# the rules that rules.cc and rule_days.cc beside it keep for every other
+# build; the DOS build links this file in their place. The scenarios and
+# tests/dosbox_rules.cc hold both to the same cases. Written in 16-bit
+# instructions, where the compiled code's 32-bit pointers and prefixes took
+# nearly twice the bytes.
 #
 # DOS shows no reasons, so a line here is only used or passed over: a
 # comment, a blank line and a line with a fault are all passed over alike.
