@@ -367,19 +367,21 @@ next_token:
 
 # ---- The days, on the Gregorian calendar ----
 
-# Year BX's length, 365 or 366, into DI and year_days. Uses AX and DX.
+# DOS's dates run from 1980 to 2107, and an offset of up to a year either
+# way moves the year at hand to 1978 .. 2108: within it a year divisible by
+# 4 is a leap year but 2100, and the Gregorian corrections stand still
+# until 2100, where one more day is skipped. The days here are reckoned for
+# those years alone.
+#define SKIPPING_YEAR 2100
+
+# Year BX's length, 365 or 366, into DI and year_days.
 take_year:
-    movw %bx, %ax
     movw $365, %di
-    testb $3, %al
+    testb $3, %bl
     jnz 1f
-    movb $100, %dl
-    divb %dl
-    testb %ah, %ah
-    jnz 2f
-    testb $15, %bl
-    jnz 1f
-2:  incw %di
+    cmpw $SKIPPING_YEAR, %bx
+    je 1f
+    incw %di
 1:  movw %di, year_days
     ret
 
@@ -420,45 +422,34 @@ day_within:
 # (April 5 is 36) into AX: the Gregorian computus in Al Petrofsky's form,
 # its shift of the moon by 27 or 28 days as the comparison it stands for,
 # its last remainder taken of the year itself for the year's remainder by
-# 7, which it equals modulo 7. Uses CX, DX, SI and DI.
+# 7, which it equals modulo 7. For the years at hand its century's terms
+# are constants: the moon's 15 + skipped - (8 century + 5) / 25 is 24, and
+# the days skipped (3 century / 4) are 15, or 16 from 2100. Uses CX, DX,
+# SI and DI.
 easter:
     movw %bx, %ax
     cwd
     movw $19, %cx
     divw %cx
-    movw %dx, %di                       # DI: the golden number
-    movw %bx, %ax
-    shrw $2, %ax
-    movw %ax, %si                       # SI: the quarter
-    movb $25, %cl
-    divb %cl
-    incb %al
-    cbw                                 # the century
-    movw %ax, %dx
-    shlw $3, %ax
-    addw $5, %ax
-    divb %cl
-    cbw
-    xchgw %ax, %dx
-    imulw $3, %ax, %ax
-    shrw $2, %ax
-    xchgw %ax, %cx                      # CX: the days skipped
-    imulw $19, %di, %ax
-    subw %dx, %ax
-    addw %cx, %ax
-    addw $15, %ax
+    movw %dx, %si                       # SI: the golden number
+    imulw $19, %dx, %ax
+    addw $24, %ax
     movb $30, %dl
     divb %dl
     shrw $8, %ax                        # AX: the moon
     movw %ax, %dx                       # (29578 - golden - 32 moon) >> 10
     shlw $5, %dx
-    addw %di, %dx
+    addw %si, %dx
     cmpw $29578 - 28672 + 1, %dx
     adcw $27, %ax
-    addw %ax, %si
-    subw %cx, %si
     xchgw %ax, %di                      # DI: the moon, corrected
-    leaw 2(%bx, %si), %ax
+    # 2 + the year + its quarter + the moon - the days skipped.
+    movw %bx, %ax
+    shrw $2, %ax
+    addw %bx, %ax
+    addw %di, %ax
+    cmpw $SKIPPING_YEAR, %bx
+    adcw $2 - 16, %ax
     cwd
     movw $7, %cx
     divw %cx

@@ -25,11 +25,21 @@ int16_t dos_open(const char* name, uint8_t access) {
 
 // ATTRIB +R files too; a device (CON, NUL, COM1) is no file, as on every
 // platform: a rules file can name one, and CON would wait for the keyboard.
+// The open (AX=3D00h), the device test (AX=4400h: DX bit 7) and the close
+// of a device (AH=3Eh) in one asm, where the three calls compiled took
+// twice the bytes; a handle whose test fails is taken as a file's.
 int16_t file_open_read(char* name) {
-    int16_t handle = dos_open(name, OPEN_READ);
-    if (!dos_is_device(handle)) return handle;
-    dos_close(handle);
-    return -1;
+    int16_t ax;
+    asm volatile("movw $0x3D00, %%ax\n\tint $0x21\n\tjc 1f\n\t"
+                 "xchgw %%ax, %%bx\n\tmovw $0x4400, %%ax\n\tint $0x21\n\tjc 2f\n\t"
+                 "testb $0x80, %%dl\n\tjz 2f\n\t"
+                 "movb $0x3E, %%ah\n\tint $0x21\n"
+                 "1:\tmovw $-1, %%bx\n"
+                 "2:\txchgw %%ax, %%bx"
+                 : "=a"(ax), "+d"(name)
+                 :
+                 : "bx", "cc", "memory");
+    return ax;
 }
 
 // DOS's names have no case.

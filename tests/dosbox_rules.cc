@@ -146,7 +146,44 @@ const size_t DAYS_A_CASE = 80;
 struct Case {
     std::string dir, text, expected;
     std::vector<Date> days;
+    std::set<std::string> own_files;  // beside the ones every case's folder has
 };
+
+static Date day_after(Date day) {
+    const int LENGTHS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int length = day.month == 2 && leap(day.year) ? 29 : LENGTHS[day.month - 1];
+    if (day.day < length) return Date{day.year, day.month, static_cast<uint8_t>(day.day + 1)};
+    if (day.month < 12) return Date{day.year, static_cast<uint8_t>(day.month + 1), 1};
+    return Date{static_cast<uint16_t>(day.year + 1), 1, 1};
+}
+
+// The ends of the years a day can be moved to: a year back from DOS's
+// first day is the last of 1978, a year on from its last day the last of
+// 2108. A weekday or Easter there is reckoned from those years, and from
+// 2100 on the calendar skips a day more. Each rule its own file, so that
+// each day tells which one picked it.
+static void reach_ends(Case& c) {
+    const char* const WEEKDAYS[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    const char* const DAYS[][2] = {{"12/%sLast%s", "L"}, {"12/%sFifth%s", "V"}, {"01/%sFirst%s", "F"}};
+    for (const char* offset : {"+366", "-366"})
+        for (const auto& form : DAYS)
+            for (int weekday = 0; weekday < 7; ++weekday) {
+                char day[32], name[16];
+                std::snprintf(day, sizeof day, form[0], WEEKDAYS[weekday], offset);
+                std::snprintf(name, sizeof name, "%s%d%c.DF", form[1], weekday, offset[0] == '+' ? 'P' : 'M');
+                c.text += std::string(day) + " " + name + "\r\n";
+                c.own_files.insert(name);
+            }
+    c.text += "Easter+366 EASTERP.DF\r\nEaster-366 EASTERM.DF\r\n02/29-366 LEAPM.DF\r\n03/01+366 MARCHP.DF\r\n";
+    c.own_files.insert({"EASTERP.DF", "EASTERM.DF", "LEAPM.DF", "MARCHP.DF"});
+    const Date FROM[] = {{1980, 1, 1}, {1980, 4, 1}, {2099, 2, 25}, {2099, 12, 25}, {2100, 2, 25}, {2106, 12, 20},
+                         {2107, 2, 20}, {2107, 12, 15}};
+    const int DAYS_FROM[] = {10, 30, 10, 15, 10, 25, 70, 17};
+    for (size_t i = 0; i < sizeof FROM / sizeof FROM[0]; ++i) {
+        Date day = FROM[i];
+        for (int n = 0; n < DAYS_FROM[i]; ++n, day = day_after(day)) c.days.push_back(day);
+    }
+}
 
 // The C++'s file for `day` of the rules read last, or "-".
 static std::string cpp_pick(Date day) {
@@ -181,7 +218,7 @@ static std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
-const int CASES = 60;
+const int CASES = 61;  // the last one the reach's ends
 
 TEST(rules_in_dosbox_as_in_cpp) {
     // Kept when a check fails, for its rules file.
@@ -194,13 +231,16 @@ TEST(rules_in_dosbox_as_in_cpp) {
     for (int i = 0; i < CASES; ++i) {
         Case& c = cases[i];
         c.dir = "R" + std::to_string(i);
-        c.text = rules_file();
+        if (i < CASES - 1) c.text = rules_file();
+        else reach_ends(c);
+        present.insert(c.own_files.begin(), c.own_files.end());
         c.expected = cpp_picks(c);
         std::string dir = scratch + "/c/" + c.dir;
         std::filesystem::create_directories(dir);
         chmod(dir.c_str(), 0777);
         write_file(dir + "/DATEFLIP.RUL", c.text);
         for (const std::string& name : present) write_file(dir + "/" + name, "screen\r\n");
+        for (const std::string& name : c.own_files) present.erase(name);
         std::string days;
         for (Date day : c.days) days += std::string({char(day.year), char(day.year >> 8), char(day.month), char(day.day)});
         write_file(dir + "/DAYS.BIN", days);
