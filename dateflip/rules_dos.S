@@ -69,13 +69,16 @@ _Z16read_known_rulesv:
     int $0x21
     # A UTF-8 mark at the start (Notepad's save) is no part of the
     # first line: blanks. (Past what was read, the buffer is still zero.)
-    movw $copy_buffer, %di
+    # DOS's read and close keep DX, the buffer.
+    movw %dx, %di
     cmpw $0xBBEF, (%di)
     jne 1f
     cmpb $0xBF, 2(%di)
     jne 1f
-    movw $0x2020, (%di)
-    movb $' ', 2(%di)
+    movw $0x2020, %ax
+    stosw
+    stosb
+    movw %dx, %di
     # A DOS editor's Ctrl-Z ends the text, and a line feed its last line;
     # in a full buffer the line that does not end within it is dropped.
 1:  jcxz 2f
@@ -88,7 +91,7 @@ _Z16read_known_rulesv:
 3:  cmpb $NEWLINE, -1(%di)               # no STD: an interrupt's handler may take DF as clear
     je 4f
     decw %di
-    cmpw $copy_buffer, %di
+    cmpw %dx, %di
     jne 3b
     jmp 4f
 2:  movb $NEWLINE, %al
@@ -197,13 +200,12 @@ next_usable:
     call next_word
     movw %dx, %bx                       # BX: the name
     call next_word
-    movw %si, %cx
-    subw %dx, %cx
+    subw %si, %dx                       # DX: 0 without a third word
 2:  lodsb
     cmpb $NEWLINE, %al
     jne 2b
     movw %si, walk
-    testw %cx, %cx
+    testw %dx, %dx
     jnz next_usable
 
     # A DOS name in this directory: 1 to 8 characters, then a dot and 1
@@ -424,8 +426,8 @@ day_within:
 # its last remainder taken of the year itself for the year's remainder by
 # 7, which it equals modulo 7. For the years at hand its century's terms
 # are constants: the moon's 15 + skipped - (8 century + 5) / 25 is 24, and
-# the days skipped (3 century / 4) are 15, or 16 from 2100. Uses CX, DX,
-# SI and DI.
+# the days skipped (3 century / 4) are 15, or 16 from 2100. Uses CX, DX
+# and SI.
 easter:
     movw %bx, %ax
     cwd
@@ -442,18 +444,18 @@ easter:
     addw %si, %dx
     cmpw $29578 - 28672 + 1, %dx
     adcw $27, %ax
-    xchgw %ax, %di                      # DI: the moon, corrected
+    xchgw %ax, %si                      # SI: the moon, corrected
     # 2 + the year + its quarter + the moon - the days skipped.
     movw %bx, %ax
     shrw $2, %ax
     addw %bx, %ax
-    addw %di, %ax
+    addw %si, %ax
     cmpw $SKIPPING_YEAR, %bx
     adcw $2 - 16, %ax
     cwd
     movw $7, %cx
     divw %cx
-    xchgw %ax, %di
+    xchgw %ax, %si
     subw %dx, %ax
     ret
 
@@ -482,7 +484,7 @@ picks:
     # Easter's Sunday (1 March is day 306 before the year's end), which
     # every weekday is reckoned from.
     call easter
-    addw year_days, %ax
+    addw %di, %ax                       # DI: the year's length still
     subw $307, %ax
     xchgw %ax, %di                      # DI: the rule's day
     movw R_MONTH, %ax
@@ -502,7 +504,8 @@ picks:
     movb $7, %dl
     mulb %dl
     movb %al, %dh
-    movzbw R_WEEKDAY, %ax
+    movb R_WEEKDAY, %al
+    cbw
     addw %di, %ax
     subw %si, %ax
     addw $364, %ax
@@ -538,9 +541,9 @@ picks:
     xchgw %ax, %dx                      # DX: the last day
 1:  xorw %cx, %cx
     cmpw %di, %bp
-    adcb $0, %cl
+    adcb %ch, %cl
     cmpw %bp, %dx
-    adcb $0, %cl
+    adcb %ch, %cl
     cmpw %di, %dx
     adcb $0, %ch
     cmpb %cl, %ch

@@ -128,6 +128,21 @@ bool dos_full_name(const char* name, char* full) {
     return ax == 0;
 }
 
+bool dos_full_names_match(const char* target, const char* name, char* target_full, char* name_full) {
+    int16_t ax;
+    // The names compared here, where the compiled loop took twice the bytes;
+    // STC keeps a difference's ZF and marks it, which the last TEST clears.
+    asm volatile("movb $0x60, %%ah\n\tint $0x21\n\tjc 2f\n\t"
+                 "movw %%dx, %%si\n\txchgw %%bx, %%di\n\tmovb $0x60, %%ah\n\tint $0x21\n\tjc 2f\n\t"
+                 "movw %%bx, %%si\n"
+                 "1:\tlodsb\n\tscasb\n\tstc\n\tjne 2f\n\ttestb %%al, %%al\n\tjnz 1b\n"
+                 "2:\tsbbw %%ax, %%ax"
+                 : "=a"(ax), "+S"(name), "+D"(name_full), "+b"(target_full)
+                 : "d"(target)
+                 : "cc", "memory");
+    return ax == 0;
+}
+
 int32_t dos_seek_end(int16_t handle) {
     uint16_t ax, dx;
     // On failure CWD makes DX:AX = -1 as well.

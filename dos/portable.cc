@@ -35,11 +35,7 @@ static const char* kept;
 // has too. Asked before the replacement begins, so its buffers hold the two
 // full names meanwhile; in this order the calls take the fewest bytes.
 bool one_file(const char* target, const char* name) {
-    if (!dos_full_name(name, new_name) || !dos_full_name(target, full_target)) return false;
-    // Each full name ends within its buffer.
-    for (const char *p = full_target, *q = new_name; *p == *q; ++p, ++q)
-        if (!*p) return dos_get_attributes(target) >= 0;
-    return false;
+    return dos_full_names_match(target, name, full_target, new_name) && dos_get_attributes(target) >= 0;
 }
 
 const char* stored_name(const char* name) {
