@@ -145,7 +145,7 @@ _Z16open_rule_sourcePPc:
     movl $source_name, (%bx)
     jmp done
 2:  popw %ax
-    orw $-1, %ax
+    sbbw %ax, %ax                       # -1: the carry of the walk's end
 # The caller's registers back, and AX, the result, in place of its own.
 done:
     movw %sp, %bp

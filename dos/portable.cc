@@ -62,13 +62,13 @@ int16_t replacement_open(const char* target) {
     // One spelling for the open, the delete and the rename, so that all three
     // name one file, and a name DOS would take but not rename to is refused.
     if (!dos_full_name(target, full_target)) return -1;
-    uint16_t directory_length = 0;
-    for (uint16_t length = 0; char c = full_target[length]; ++length) {
+    char* directory_end = new_name;
+    for (char *from = full_target, *to = new_name; char c = *from++;) {
         if (c == '*' || c == '?') return -1;  // names no one file
-        new_name[length] = c;
-        if (c == '\\') directory_length = length + 1;
+        *to++ = c;
+        if (c == '\\') directory_end = to;
     }
-    new_name[directory_length] = 0;
+    *directory_end = 0;
 
     // One open for writing tells the two apart: CON, NUL, PRN and the like
     // have no file to replace and are written as they are; a file that is
