@@ -35,7 +35,7 @@ static const char* kept;
 // has too. Asked before the replacement begins, so its buffers hold the two
 // full names meanwhile; in this order the calls take the fewest bytes.
 bool one_file(const char* target, const char* name) {
-    return dos_full_names_match(target, name, full_target, new_name) && dos_get_attributes(target) >= 0;
+    return dos_names_one_file(target, name, full_target, new_name);
 }
 
 const char* stored_name(const char* name) {
