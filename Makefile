@@ -47,6 +47,10 @@ DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc 
                     dateflip/run_log.cc dateflip/display_files.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 DATEFLIP_ARGUMENTS := dos/arguments.S
+# NAME_ON_DOS: what the DOS build links in place of NAME_IN_C, sources of
+# NAME written again in 16-bit instructions for their bytes.
+DATEFLIP_IN_C := dateflip/rules.cc dateflip/rule_days.cc
+DATEFLIP_ON_DOS := dateflip/rules_dos.S
 ROWSY := rowsy/run.cc rowsy/help.cc
 ROWSY_OPTIONS := rowsy/options.cc
 ROWSY_NO_OPTIONS :=
@@ -146,7 +150,8 @@ DOS_COMMON := $(call dos_objects,$(DOS_BACK_END) $(ABOVE_SEAM))
 start_object = $(DOS)/obj/start/$(1).o
 # A program's objects on DOS, in the order the link has always had them.
 dos_program_objects = $(call start_object,$(1)) $(DOS_COMMON) \
-                      $(call dos_objects,$($(1)_ARGUMENTS) $($(1)) $($(1)_NO_OPTIONS))
+                      $(call dos_objects,$($(1)_ARGUMENTS) $(filter-out $($(1)_IN_C),$($(1))) $($(1)_ON_DOS) \
+                                         $($(1)_NO_OPTIONS))
 dos_link = mkdir -p $(dir $@); $(DOS_LINK) -o $@ $(filter %.o,$^)
 
 $(DOS)/obj/%.cc.o: %.cc
@@ -176,10 +181,13 @@ $(DOS)/%.EXE: $(DOS)/%.elf
 # The DOSBox suite's helpers, built the same way.
 HELPER_COMMON := $(DOS_COMMON) $(call dos_objects,dos/arguments.S tests/dos/services_dos.cc tests/dos/screen_files.cc \
                                                    tests/dos/helper.cc)
-HELPERS := setdate scrprep scrdump lasterr memfree
+HELPERS := setdate scrprep scrdump lasterr memfree rulepick
 HELPER_EXES := $(foreach h,$(HELPERS),$(DOS)/helpers/$(call upper,$(h)).EXE)
+# RULEPICK: DATEFLIP's rules as DOS runs them, for tests/dosbox_rules.cc.
+rulepick_SOURCES := $(DATEFLIP_ON_DOS)
 $(foreach h,$(HELPERS),$(eval $(call program_rule,$(DOS)/helpers/$(call upper,$(h)).elf,\
-    $(call start_object,$(call upper,$(h))) $(HELPER_COMMON) $(DOS)/obj/tests/dos/$(h).cc.o dos/dos.ld,dos_link)))
+    $(call start_object,$(call upper,$(h))) $(HELPER_COMMON) $(call dos_objects,$($(h)_SOURCES)) \
+    $(DOS)/obj/tests/dos/$(h).cc.o dos/dos.ld,dos_link)))
 # The programs as an 8086 or 286 would run them, for their refusal in DOSBox:
 # each one's objects with the start-up whose CPU check a 386 fails.
 OLD_CPU_EXES := $(DOS)/helpers/OLDFLIP.EXE $(DOS)/helpers/OLDROWSY.EXE
@@ -332,6 +340,8 @@ run-test_unix_tmux: $(PROGRAMS) $(HOST)/paint_terminal
 DOSBOX_RUNNER := pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/screen.cc tests/files.cc $(SCENARIOS) tests/floppy.cc
 $(call host_test,dosbox_suite,$(DOSBOX_RUNNER) tests/dosbox_suite.cc)
 $(call host_test,dosbox_x_suite,$(DOSBOX_RUNNER) tests/dosbox_x_suite.cc)
+# DOS's rules code in DOSBox against the C++ of every other build.
+$(call host_test,dosbox_rules,tests/files.cc dateflip/rules.cc dateflip/rule_days.cc tests/dosbox_rules.cc)
 # ---- Windows: the test helpers, built with mingw-w64, and the suites that run the programs under wine ----
 # mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
 HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
@@ -377,7 +387,7 @@ console-test: $(CONSOLE_TEST_PROGRAMS)
 	@echo "== console-test" && sh scripts/console-test $(CONSOLE_TEST)
 $(eval $(call program_rule,$(HOST)/show_screen,$(call host_objects,demo/show_screen.cc $(PC_TEXT)),host_link))
 
-all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/show_screen dos \
+all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TEST_PROGRAMS) $(HOST)/paint_terminal $(HOST)/dosbox_suite $(HOST)/dosbox_x_suite $(HOST)/dosbox_rules $(HOST)/show_screen dos \
      $(windows_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
@@ -392,8 +402,9 @@ unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictur
 # The rules' days over 1980-2099 against Debian's calendar(1) and ncal -e.
 calendar-reference: build/host/dateflip
 	@echo "== calendar-reference" && bash tests/calendar-reference build/host/dateflip
-dosbox-test: $(HOST)/dosbox_suite dos $(FREEDOS)/DATEFLIP.ZIP
+dosbox-test: $(HOST)/dosbox_suite $(HOST)/dosbox_rules dos $(FREEDOS)/DATEFLIP.ZIP
 	@echo "== $<" && ./$<
+	@echo "== $(HOST)/dosbox_rules" && ./$(HOST)/dosbox_rules
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
 

@@ -26,6 +26,10 @@ bool dos_rename(const char* from, const char* to);    // AH=56h, on one drive
 // into FULL_NAME_SIZE bytes; false for a name DOS does not take.
 const uint16_t FULL_NAME_SIZE = 128;
 bool dos_full_name(const char* name, char* full);
+// Both names as dos_full_name spells them, `name` first, then AX=4300h for
+// `target`: whether DOS took both, they are one spelling and something is
+// there by that name.
+bool dos_names_one_file(const char* target, const char* name, char* target_full, char* name_full);
 int32_t dos_seek_end(int16_t handle);                // AX=4202h: the file's size, negative on failure
 
 const uint8_t ATTRIBUTE_READ_ONLY = 0x01, ATTRIBUTE_HIDDEN = 0x02, ATTRIBUTE_SYSTEM = 0x04,

@@ -7,7 +7,9 @@
 // does. The carry flag says a call failed, and the asm itself turns it
 // into AX = -1: jumping over that where DOS gives a result, by SBB (AX = 0
 // on success) where it gives none. The compiler then tests AX, which
-// comes out shorter than its own tests of the flag.
+// comes out shorter than its own tests of the flag once it has kept it in
+// a register. A call whose answer is only yes or no gives the compiler the
+// flag itself (an asm flag output), which it branches on at once.
 #define CARRY_MEANS_MINUS_ONE "\n\tjnc 1f\n\tmovw $-1, %%ax\n1:"
 #define CARRY_MEANS_MINUS_ONE_ELSE_ZERO "\n\tsbbw %%ax, %%ax"
 
@@ -25,11 +27,21 @@ int16_t dos_open(const char* name, uint8_t access) {
 
 // ATTRIB +R files too; a device (CON, NUL, COM1) is no file, as on every
 // platform: a rules file can name one, and CON would wait for the keyboard.
+// The open (AX=3D00h), the device test (AX=4400h: DX bit 7) and the close
+// of a device (AH=3Eh) in one asm, where the three calls compiled took
+// twice the bytes; a handle whose test fails is taken as a file's.
 int16_t file_open_read(char* name) {
-    int16_t handle = dos_open(name, OPEN_READ);
-    if (!dos_is_device(handle)) return handle;
-    dos_close(handle);
-    return -1;
+    int16_t ax;
+    asm volatile("movw $0x3D00, %%ax\n\tint $0x21\n\tjc 1f\n\t"
+                 "xchgw %%ax, %%bx\n\tmovw $0x4400, %%ax\n\tint $0x21\n\tjc 2f\n\t"
+                 "testb $0x80, %%dl\n\tjz 2f\n\t"
+                 "movb $0x3E, %%ah\n\tint $0x21\n"
+                 "1:\tmovw $-1, %%bx\n"
+                 "2:\txchgw %%ax, %%bx"
+                 : "=a"(ax), "+d"(name)
+                 :
+                 : "bx", "cc", "memory");
+    return ax;
 }
 
 // DOS's names have no case.
@@ -69,10 +81,13 @@ int16_t dos_close(int16_t handle) {
 int16_t file_close(int16_t handle) { return dos_close(handle); }
 
 bool dos_is_device(int16_t handle) {
-    int16_t ax;
-    uint16_t dx;
-    asm volatile("movw $0x4400, %%ax\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax), "=d"(dx) : "b"(handle) : "cc");
-    return ax == 0 && (dx & 0x80);
+    bool device;
+    // AL = FFh unless the call failed, and with DL its sign: the device bit.
+    asm volatile("movw $0x4400, %%ax\n\tint $0x21\n\tcmc\n\tsbbb %%al, %%al\n\tandb %%dl, %%al"
+                 : "=@ccs"(device)
+                 : "b"(handle)
+                 : "ax", "dx");
+    return device;
 }
 
 int16_t dos_get_attributes(const char* name) {
@@ -100,22 +115,38 @@ int16_t dos_create_unique(char* path) {
 }
 
 bool dos_delete(const char* name) {
-    int16_t ax;
-    asm volatile("movb $0x41, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "d"(name) : "cc", "memory");
-    return ax == 0;
+    bool done;
+    asm volatile("movb $0x41, %%ah\n\tint $0x21" : "=@ccnc"(done) : "d"(name) : "ax", "memory");
+    return done;
 }
 
 bool dos_rename(const char* from, const char* to) {
-    int16_t ax;
     // ES:DI names the new name; ES is DS in the tiny model.
-    asm volatile("movb $0x56, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "d"(from), "D"(to) : "cc", "memory");
-    return ax == 0;
+    bool done;
+    asm volatile("movb $0x56, %%ah\n\tint $0x21" : "=@ccnc"(done) : "d"(from), "D"(to) : "ax", "memory");
+    return done;
 }
 
 bool dos_full_name(const char* name, char* full) {
-    int16_t ax;
-    asm volatile("movb $0x60, %%ah\n\tint $0x21" CARRY_MEANS_MINUS_ONE_ELSE_ZERO : "=a"(ax) : "S"(name), "D"(full) : "cc", "memory");
-    return ax == 0;
+    bool done;
+    asm volatile("movb $0x60, %%ah\n\tint $0x21" : "=@ccnc"(done) : "S"(name), "D"(full) : "ax", "memory");
+    return done;
+}
+
+bool dos_names_one_file(const char* target, const char* name, char* target_full, char* name_full) {
+    bool same;
+    // The names compared here, where the compiled loop took twice the bytes;
+    // STC keeps a difference's ZF and marks it, which the last TEST clears.
+    // DOS keeps every register but AX, and CX for AX=4300h.
+    asm volatile("movb $0x60, %%ah\n\tint $0x21\n\tjc 2f\n\t"
+                 "movw %%dx, %%si\n\txchgw %%bx, %%di\n\tmovb $0x60, %%ah\n\tint $0x21\n\tjc 2f\n\t"
+                 "movw %%bx, %%si\n"
+                 "1:\tlodsb\n\tscasb\n\tstc\n\tjne 2f\n\ttestb %%al, %%al\n\tjnz 1b\n\t"
+                 "movw $0x4300, %%ax\n\tint $0x21\n2:"
+                 : "=@ccnc"(same), "+S"(name), "+D"(name_full), "+b"(target_full)
+                 : "d"(target)
+                 : "ax", "cx", "memory");
+    return same;
 }
 
 int32_t dos_seek_end(int16_t handle) {

@@ -35,11 +35,7 @@ static const char* kept;
 // has too. Asked before the replacement begins, so its buffers hold the two
 // full names meanwhile; in this order the calls take the fewest bytes.
 bool one_file(const char* target, const char* name) {
-    if (!dos_full_name(name, new_name) || !dos_full_name(target, full_target)) return false;
-    // Each full name ends within its buffer.
-    for (const char *p = full_target, *q = new_name; *p == *q; ++p, ++q)
-        if (!*p) return dos_get_attributes(target) >= 0;
-    return false;
+    return dos_names_one_file(target, name, full_target, new_name);
 }
 
 const char* stored_name(const char* name) {
@@ -66,13 +62,13 @@ int16_t replacement_open(const char* target) {
     // One spelling for the open, the delete and the rename, so that all three
     // name one file, and a name DOS would take but not rename to is refused.
     if (!dos_full_name(target, full_target)) return -1;
-    uint16_t directory_length = 0;
-    for (uint16_t length = 0; char c = full_target[length]; ++length) {
+    char* directory_end = new_name;
+    for (char *from = full_target, *to = new_name; char c = *from++;) {
         if (c == '*' || c == '?') return -1;  // names no one file
-        new_name[length] = c;
-        if (c == '\\') directory_length = length + 1;
+        *to++ = c;
+        if (c == '\\') directory_end = to;
     }
-    new_name[directory_length] = 0;
+    *directory_end = 0;
 
     // One open for writing tells the two apart: CON, NUL, PRN and the like
     // have no file to replace and are written as they are; a file that is

@@ -100,6 +100,11 @@ bool dos_full_name(const char* name, char* full) {
     return true;
 }
 
+bool dos_names_one_file(const char* target, const char* name, char* target_full, char* name_full) {
+    return dos_full_name(name, name_full) && dos_full_name(target, target_full) && !std::strcmp(target_full, name_full) &&
+           dos_get_attributes(target) >= 0;
+}
+
 bool dos_is_device(int16_t handle) { return open_files.count(handle) && drive[open_files[handle]].device; }
 
 int16_t dos_get_attributes(const char* name) {
