@@ -50,7 +50,7 @@ DATEFLIP_ARGUMENTS := dos/arguments.S
 # NAME_ON_DOS: what the DOS build links in place of NAME_IN_C, sources of
 # NAME written again in 16-bit instructions for their bytes.
 DATEFLIP_IN_C := dateflip/rules.cc dateflip/rule_days.cc
-DATEFLIP_ON_DOS := dateflip/rules_dos.S
+DATEFLIP_ON_DOS := dateflip/rules_dos.S dateflip/rule_days_dos.S
 ROWSY := rowsy/run.cc rowsy/help.cc
 ROWSY_OPTIONS := rowsy/options.cc
 ROWSY_NO_OPTIONS :=

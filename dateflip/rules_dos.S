@@ -8,35 +8,12 @@
 #
 # DOS shows no reasons, so a line here is only used or passed over: a
 # comment, a blank line and a line with a fault are all passed over alike.
-# The C++ calls in come with -mregparm=3 (EAX, EDX, ECX), return in AX or
+# The days are rule_days_dos.S's. The C++ calls in come with -mregparm=3 (EAX, EDX, ECX), return in AX or
 # AL, and keep EBX, ESI, EDI and EBP; the 16-bit halves that this code uses
 # are saved, which keeps the upper ones. DS = ES = SS, and pointers have a
 # zero upper half (the tiny model).
 
-#define COPY_BLOCK_SIZE 4096
-#define CTRL_Z 0x1A
-#define NEWLINE 0x0A
-#define MOST_OFFSET 366     /* days, either way */
-#define LAST_ORDINAL 5
-#define NAME_SIZE 13        /* FILENAME.EXT and its zero */
-
-# What next_token gives: the word's end, one of `words` (in their order),
-# a number, or any other character as itself.
-#define TOKEN_END 0
-#define TOKEN_EASTER 1
-#define TOKEN_SUNDAY 2
-#define TOKEN_FIRST 9
-#define TOKEN_NUMBER '0'
-
-# The line at hand, cleared for each: the fields that its days are read by.
-#define R_MONTH rule            /* 0: Easter */
-#define R_DAY rule + 1          /* 0: a weekday of the month */
-#define R_WEEKDAY rule + 2      /* 0 Sunday */
-#define R_ORDINAL rule + 3      /* First 0 .. Fifth 4, LAST_ORDINAL */
-#define R_END_MONTH rule + 4    /* a span's last day; 0: no span */
-#define R_END_DAY rule + 5
-#define R_OFFSET rule + 6       /* days after the rule's own day */
-#define RULE_SIZE 8
+#include "rules_dos.h"
 
     .code16
     .section .text.dos_rules, "ax"
@@ -367,188 +344,6 @@ next_token:
     xchgw %ax, %dx
     ret
 
-# ---- The days, on the Gregorian calendar ----
-
-# DOS's dates run from 1980 to 2107, and an offset of up to a year either
-# way moves the year at hand to 1978 .. 2108: within it a year divisible by
-# 4 is a leap year but 2100, and the Gregorian corrections stand still
-# until 2100, where one more day is skipped. The days here are reckoned for
-# those years alone.
-#define SKIPPING_YEAR 2100
-
-# Year BX's length, 365 or 366, into DI and year_days.
-take_year:
-    movw $365, %di
-    testb $3, %bl
-    jnz 1f
-    cmpw $SKIPPING_YEAR, %bx
-    je 1f
-    incw %di
-1:  movw %di, year_days
-    ret
-
-# The length of month AL (0 gives 30) in the year at hand, into AX.
-month_length:
-    cmpb $2, %al
-    je 1f
-    aam $8                              # AH: from August, AL: the month's place in its half
-    xorb %ah, %al
-    andw $1, %ax
-    addb $30, %al
-    ret
-1:  movw year_days, %ax
-    subw $337, %ax
-    ret
-
-# Day AH of month AL counted from 0 into AX, a day past the month's end
-# standing for its last; the month's length into CL. Uses CH and DX.
-day_within:
-    movb %al, %ch
-    movzbw %ah, %dx
-    call month_length
-    movb %al, %cl
-    cmpb %al, %dl
-    jbe 1f
-    movb %al, %dl
-1:  decw %dx
-2:  decb %ch
-    jz 3f
-    movb %ch, %al
-    call month_length
-    addw %ax, %dx
-    jmp 2b
-3:  xchgw %ax, %dx
-    ret
-
-# Western Easter Sunday of year BX as a day of March counted from 1
-# (April 5 is 36) into AX: the Gregorian computus in Al Petrofsky's form,
-# its shift of the moon by 27 or 28 days as the comparison it stands for,
-# its last remainder taken of the year itself for the year's remainder by
-# 7, which it equals modulo 7. For the years at hand its century's terms
-# are constants: the moon's 15 + skipped - (8 century + 5) / 25 is 24, and
-# the days skipped (3 century / 4) are 15, or 16 from 2100. Uses CX, DX
-# and SI.
-easter:
-    movw %bx, %ax
-    cwd
-    movw $19, %cx
-    divw %cx
-    movw %dx, %si                       # SI: the golden number
-    imulw $19, %dx, %ax
-    addw $24, %ax
-    movb $30, %dl
-    divb %dl
-    shrw $8, %ax                        # AX: the moon
-    movw %ax, %dx                       # (29578 - golden - 32 moon) >> 10
-    shlw $5, %dx
-    addw %si, %dx
-    cmpw $29578 - 28672 + 1, %dx
-    adcw $27, %ax
-    xchgw %ax, %si                      # SI: the moon, corrected
-    # 2 + the year + its quarter + the moon - the days skipped.
-    movw %bx, %ax
-    shrw $2, %ax
-    addw %bx, %ax
-    addw %si, %ax
-    cmpw $SKIPPING_YEAR, %bx
-    adcw $2 - 16, %ax
-    cwd
-    movw $7, %cx
-    divw %cx
-    xchgw %ax, %si
-    subw %dx, %ax
-    ret
-
-# Whether the line at hand picks candidate_day: the carry clear when so.
-picks:
-    movw candidate_day, %bx             # BX: the year
-    call take_year
-    movw candidate_day + 2, %ax
-    call day_within
-    # The rule's own day, before its offset, in the year it falls in.
-    subw R_OFFSET, %ax
-    xchgw %ax, %bp                      # BP: the day
-1:  testw %bp, %bp
-    jns 2f
-    decw %bx
-    call take_year
-    addw %di, %bp
-    jmp 1b
-2:  cmpw %di, %bp
-    jl 3f
-    subw %di, %bp
-    incw %bx
-    call take_year
-    jmp 2b
-3:
-    # Easter's Sunday (1 March is day 306 before the year's end), which
-    # every weekday is reckoned from.
-    call easter
-    addw %di, %ax                       # DI: the year's length still
-    subw $307, %ax
-    xchgw %ax, %di                      # DI: the rule's day
-    movw R_MONTH, %ax
-    testb %al, %al
-    jz 6f
-    pushw %ax
-    movb $1, %ah
-    call day_within
-    xchgw %ax, %si                      # SI: the month's first day, CL its length
-    popw %ax                            # AH: the date
-    testb %ah, %ah
-    jnz 5f
-    # The first of those weekdays in the month, then the ordinal's; the
-    # last is the one of a sixth week, weeks before while it is past the
-    # month's end: the fifth, or else the fourth.
-    movb R_ORDINAL, %al
-    movb $7, %dl
-    mulb %dl
-    movb %al, %dh
-    movb R_WEEKDAY, %al
-    cbw
-    addw %di, %ax
-    subw %si, %ax
-    addw $364, %ax
-    divb %dl
-    addb %dh, %ah
-    incb %ah
-    cmpb $7 * LAST_ORDINAL, %dh
-    jne 5f
-4:  cmpb %cl, %ah
-    jbe 5f
-    subb $7, %ah
-    jmp 4b
-    # A day past the month's end is its last in a span, and else none
-    # (02/29 outside leap years, a fifth weekday).
-5:  cmpb %cl, %ah
-    jbe 8f
-    cmpb $0, R_END_MONTH
-    stc
-    je 9f
-    movb %cl, %ah
-8:  movb %ah, %al
-    cbw
-    addw %si, %ax
-    decw %ax
-    xchgw %ax, %di
-    # A span, or a day: the day is within both ends, or within either
-    # where the span starts after it ends and so wraps over the year's end.
-6:  movw %di, %dx
-    movw R_END_MONTH, %ax
-    testb %al, %al
-    jz 1f
-    call day_within
-    xchgw %ax, %dx                      # DX: the last day
-1:  xorw %cx, %cx
-    cmpw %di, %bp
-    adcb %ch, %cl
-    cmpw %bp, %dx
-    adcb %ch, %cl
-    cmpw %di, %dx
-    adcb $0, %ch
-    cmpb %cl, %ch
-9:  ret
-
     .section .rodata.dos_rules, "a"
 # The words a day is written with: Easter, the weekdays from Sunday, the
 # ordinals from First.
@@ -569,6 +364,7 @@ rules_name:
 read_done: .skip 2
 walk: .skip 2              # where the walk's next line begins
 rules_end: .skip 2         # where the text read ends; 0 without a file
+    .globl year_days, rule     # rule_days_dos.S reads them too
 year_days: .skip 2
 rule: .skip RULE_SIZE
 source_name: .skip NAME_SIZE

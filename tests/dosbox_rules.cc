@@ -1,4 +1,4 @@
-// DOS's own DATEFLIP.RUL code (dateflip/rules_dos.S) against the C++ that
+// DOS's own DATEFLIP.RUL code (dateflip/rules_dos.S, rule_days_dos.S) against the C++ that
 // every other build runs (dateflip/rules.cc, rule_days.cc), linked in here: rules
 // files made from the forms a day is written in, right and wrong, with
 // BOMs, Ctrl-Z, cut lines and names DOS takes or refuses, and days of DOS's
