@@ -168,7 +168,7 @@ void show_calendar() {
         int8_t which = pick_candidate(&entry);
         // A rule's day comes after the dated and the annual file, before the general one.
         bool dated_or_annual = which >= 0 && which < CANDIDATE_COUNT - 1;
-        int16_t rule = calendar_rule_of_day(day, dated_or_annual ? snapshot_name(uint16_t(entry)) : nullptr);
+        int16_t rule = calendar_rule_of_day(day, dated_or_annual ? snapshot_name(uint32_t(entry)) : nullptr);
         if (rule < 0 && !dated_or_annual) continue;
         put_number(day.year, 4);
         put("-");

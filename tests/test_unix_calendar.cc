@@ -174,6 +174,23 @@ TEST(any_number_of_display_files_is_listed) {
     CHECK_EQ(0, run.status);
 }
 
+TEST(a_day_won_past_the_65536th_display_file_names_its_winner) {
+    // 65,536 names before the annual file in the listing's order, so that its
+    // place does not fit 16 bits: the rule it beats is told which file won.
+    std::vector<BoardFile> files = {{"GENERAL.DF", "general"}, {"1225DISP.DF", "xmas"}, {"WINTER.DF", "winter"},
+                                    {"DATEFLIP.RUL", "12/25 WINTER.DF\r\n"}};
+    for (int i = 0; i < 65536; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "0%05d.DF", i);
+        files.push_back({name, ""});
+    }
+    ProgramRun run = list(make_board(files), {"--date", "2026-12-25", "--days", "1"});
+    CHECK(run.out.find("2026-12-25 Fri  1225DISP.DF\n") == 0);
+    CHECK(run.err.find("dateflip: DATEFLIP.RUL line 1 is never picked: 1225DISP.DF wins each of its days\n") !=
+          std::string::npos);
+    CHECK_EQ(1, run.status);
+}
+
 TEST(each_day_of_a_century_has_its_weekday) {
     // The first of every month for a century (36,600 days end in March 2100),
     // each weekday as the C library gives it.
