@@ -32,14 +32,12 @@ static void put_number(uint32_t value) {
     }
 }
 
-// "NAME: " begins a finding; end_finding writes it. A control byte in a
-// name is shown as '?': a file's name moves no cursor on the sysop's terminal.
+// "NAME: " begins a finding, the name as shown_in_name shows it; end_finding writes it.
 static void begin_finding(const char* name) {
     line_length = 0;
     char shown[2] = {0, 0};
     for (; *name; ++name) {
-        uint8_t b = static_cast<uint8_t>(*name);
-        shown[0] = b < 0x20 || b == 0x7F ? '?' : *name;
+        shown[0] = shown_in_name(*name);
         put(shown);
     }
     put(": ");
@@ -265,8 +263,6 @@ static void check_file(const char* given) {
     check_bytes(name, size);
 }
 
-static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 static void rules_finding(uint16_t line_number, const Rule& rule) {
     begin_finding(rules_name);
     put("line ");
@@ -294,11 +290,7 @@ static void check_directory() {
         char* file = files[file_count];
         for (uint16_t i = 0; i <= rule.name_length; ++i) file[i] = i < rule.name_length ? upper(rule.name[i]) : 0;
         bool named_before = snapshot_find(file) >= 0;
-        for (uint16_t i = 0; i < file_count && !named_before; ++i) {
-            const char *a = files[i], *b = file;
-            while (*a && *a == *b) ++a, ++b;
-            named_before = *a == *b;
-        }
+        for (uint16_t i = 0; i < file_count && !named_before; ++i) named_before = same_but_case(files[i], file);
         if (named_before) continue;
         ++file_count;
         check_file(file);

@@ -67,4 +67,14 @@ void warning_shown(const char* what, const char* name, const char* reason);
 // program reads for itself, which is no candidate, that failure forgotten
 // (platform/hosted_calls.h).
 void passed_over_at_end(const char* name, const char* reason);
+// A byte of a name as standard output shows it: a control byte as '?', so
+// that no name moves the cursor of the terminal it is read on.
+inline char shown_in_name(char c) {
+    uint8_t b = static_cast<uint8_t>(c);
+    return b < 0x20 || b == 0x7F ? '?' : c;
+}
+// A letter in upper case, as DOS keeps names; and two names alike but for
+// case (dateflip/display_files.cc).
+inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+bool same_but_case(const char* a, const char* b);
 const char* own_file_failure(bool* missing);

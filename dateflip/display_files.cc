@@ -10,6 +10,11 @@ static bool is_display_name(const char* name) {
     return length >= 3 && name[length - 3] == '.' && (name[length - 2] | 0x20) == 'd' && (name[length - 1] | 0x20) == 'f';
 }
 
+bool same_but_case(const char* a, const char* b) {
+    while (*a && upper(*a) == upper(*b)) ++a, ++b;
+    return upper(*a) == upper(*b);
+}
+
 void read_display_files() {
     // Half a listing would call a file never picked that only went unread.
     if (const char* failure = snapshot_read(is_display_name)) {

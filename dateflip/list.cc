@@ -89,13 +89,6 @@ static int8_t pick_candidate(int32_t* entry) {
     return -1;
 }
 
-static char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-static bool same_but_case(const char* a, const char* b) {
-    while (*a && upper(*a) == upper(*b)) ++a, ++b;
-    return upper(*a) == upper(*b);
-}
-
 // `count` digits at `text` as a number; false unless they are all digits.
 static bool read_digits(const char* text, uint8_t count, uint32_t* value) {
     *value = 0;

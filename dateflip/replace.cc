@@ -86,13 +86,11 @@ static bool is_display_file(const char* target) {
     return false;
 }
 
-// A name on standard output, a control byte in it as '?', so that no name
-// moves the cursor of the terminal it is read on.
+// A name on standard output, as shown_in_name shows its bytes.
 static void write_name(const char* name) {
     char shown[2] = {0, 0};
     for (; *name; ++name) {
-        uint8_t b = static_cast<uint8_t>(*name);
-        shown[0] = b < 0x20 || b == 0x7F ? '?' : *name;
+        shown[0] = shown_in_name(*name);
         stdout_write(shown);
     }
 }
