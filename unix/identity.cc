@@ -10,7 +10,7 @@
 #include "../platform/platform.h"
 #include "unix.h"
 
-static bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+bool same_inode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Whether `name` reads the file `target` is, through a link, or is that link itself.
 static bool names(const char* name, const struct stat& target) {

@@ -115,7 +115,7 @@ bool replacement_prepare(const char* target) {
     if (!take_folders_rights(folder ? dir_fd : -1)) return false;
     struct stat here, there;
     if (folder && stat(".", &here) == 0 && fstat(dir_fd, &there) == 0)
-        expect_target(dir_fd, base_name, here.st_dev == there.st_dev && here.st_ino == there.st_ino);
+        expect_target(dir_fd, base_name, same_inode(here, there));
     return true;
 }
 

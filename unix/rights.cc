@@ -35,17 +35,17 @@ static void not_kept(const char* format, const char* first, const char* second) 
     }
 }
 
-static const char* user_called(uid_t uid, char* out, size_t size) {
+const char* user_name_of(uid_t uid, char* out, size_t size, const char* unnamed) {
     struct passwd* user = getpwuid(uid);
     if (user) std::snprintf(out, size, "%s", user->pw_name);
-    else std::snprintf(out, size, "%u", unsigned(uid));
+    else std::snprintf(out, size, unnamed, unsigned(uid));
     return out;
 }
 
-static const char* group_called(gid_t gid, char* out, size_t size) {
+const char* group_name_of(gid_t gid, char* out, size_t size, const char* unnamed) {
     struct group* group = getgrgid(gid);
     if (group) std::snprintf(out, size, "%s", group->gr_name);
-    else std::snprintf(out, size, "%u", unsigned(gid));
+    else std::snprintf(out, size, unnamed, unsigned(gid));
     return out;
 }
 
@@ -57,9 +57,9 @@ static void keep_owner(int fd, const struct stat& old) {
     const char* why = strerror(errno);
     char name[64];
     if (now.st_uid != old.st_uid)
-        not_kept("%s replaced, but its owner %s could not be kept (%s)", user_called(old.st_uid, name, sizeof name), why);
+        not_kept("%s replaced, but its owner %s could not be kept (%s)", user_name_of(old.st_uid, name, sizeof name, "%u"), why);
     if (now.st_gid != old.st_gid && fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0)
-        not_kept("%s replaced, but its group %s could not be kept (%s)", group_called(old.st_gid, name, sizeof name),
+        not_kept("%s replaced, but its group %s could not be kept (%s)", group_name_of(old.st_gid, name, sizeof name, "%u"),
                  strerror(errno));
 }
 

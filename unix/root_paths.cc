@@ -11,8 +11,6 @@
 // one but root can change anything on the way between the look and the open.
 #include <errno.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,22 +26,14 @@ static bool as_root;  // the run acts as root, in root's own folders
 
 void walk_as_root() { as_root = true; }
 
-const char* user_name_of(uid_t uid, char* out, size_t size) {
-    struct passwd* user = getpwuid(uid);
-    if (user) std::snprintf(out, size, "%s", user->pw_name);
-    else std::snprintf(out, size, "user %u", unsigned(uid));
-    return out;
-}
-
 // The folders root acts in are root's alone, as logrotate takes them: its
 // own group may write one, another group or others may not.
 const char* writers_besides_root(const struct stat& st, char* out, size_t size) {
     if (st.st_uid != 0) return user_name_of(st.st_uid, out, size);
     if (st.st_mode & S_IWOTH) return "others";
     if (!(st.st_mode & S_IWGRP) || st.st_gid == 0) return nullptr;
-    struct group* group = getgrgid(st.st_gid);
-    if (group) std::snprintf(out, size, "group %s", group->gr_name);
-    else std::snprintf(out, size, "group %u", unsigned(st.st_gid));
+    char group[64];
+    std::snprintf(out, size, "group %s", group_name_of(st.st_gid, group, sizeof group, "%u"));
     return out;
 }
 
@@ -94,7 +84,7 @@ static int enter(Walk* walk, int fd, const char** reason) {
         std::snprintf(text, sizeof text,
                       "not opened as root through %s, which %s may write: run %s as the board's user, or let only "
                       "root write the folder",
-                      folder_path_of(fd, path, sizeof path) ? path : "a folder", who, program_name);
+                      folder_path(fd, "a folder", path, sizeof path), who, program_name);
         *reason = kept(text);
         error = OWN_REASON;
     } else if (error) {

@@ -45,6 +45,8 @@ int judge_file(const char* name, const char** reason, Place* kept = nullptr);
 // A folder's path for the notes (AT_FDCWD: the current one), in `buffer`;
 // `fallback` where the system gives none.
 const char* folder_path(int dir_fd, const char* fallback, char* buffer, size_t size);
+// Whether two looks are at one file (identity.cc).
+bool same_inode(const struct stat& a, const struct stat& b);
 
 // Names that differ only in case (folders.cc): each folder read at most
 // once a run, and only when a name is missing as written. The target,
@@ -89,8 +91,10 @@ void walk_as_root();
 // Who besides root may write the folder `st`: its owner when that is not
 // root, others, or a group other than root's; nullptr when no one.
 const char* writers_besides_root(const struct stat& st, char* out, size_t size);
-// The name of the user `uid`, or "user N" where it has no account, in `out`.
-const char* user_name_of(uid_t uid, char* out, size_t size);
+// The name of the user `uid` or the group `gid` in `out`, or where it has
+// no account `unnamed` with its number (rights.cc).
+const char* user_name_of(uid_t uid, char* out, size_t size, const char* unnamed = "user %u");
+const char* group_name_of(gid_t gid, char* out, size_t size, const char* unnamed);
 void leave_place(Place* place);
 // The file at `place` opened with `flags`; -1 with errno.
 int open_place(const Place& place, int flags);
