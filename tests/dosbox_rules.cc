@@ -123,7 +123,8 @@ static std::string rules_file() {
     return text;
 }
 
-static bool leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+// The calendar's days as the C++ reckons them, which is linked in here.
+static bool leap(int year) { return day_exists(Date{static_cast<uint16_t>(year), 2, 29}); }
 
 // DOS's days, 1980 to 2107, where rules tend to go wrong: the year's ends,
 // February's, March's start; and any day.
@@ -135,7 +136,8 @@ static Date some_day() {
         const int* near = one_of(NEAR);
         month = near[0], day = near[1];
     } else if (pick(2) && month != 2) {
-        day = 1 + pick(month == 4 || month == 6 || month == 9 || month == 11 ? 30 : 31);
+        day = 1 + pick(31);
+        while (!day_exists(Date{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)})) --day;
     }
     if (month == 2 && day == 29 && !leap(year)) year = 2004 + 4 * pick(24);
     return Date{static_cast<uint16_t>(year), static_cast<uint8_t>(month), static_cast<uint8_t>(day)};
@@ -150,9 +152,8 @@ struct Case {
 };
 
 static Date day_after(Date day) {
-    const int LENGTHS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    int length = day.month == 2 && leap(day.year) ? 29 : LENGTHS[day.month - 1];
-    if (day.day < length) return Date{day.year, day.month, static_cast<uint8_t>(day.day + 1)};
+    Date next{day.year, day.month, static_cast<uint8_t>(day.day + 1)};
+    if (day_exists(next)) return next;
     if (day.month < 12) return Date{day.year, static_cast<uint8_t>(day.month + 1), 1};
     return Date{static_cast<uint16_t>(day.year + 1), 1, 1};
 }
@@ -222,8 +223,7 @@ const int CASES = 61;  // the last one the reach's ends
 
 TEST(rules_in_dosbox_as_in_cpp) {
     // Kept when a check fails, for its rules file.
-    std::string scratch = "/tmp/dosbox-rules-" + std::to_string(getpid());
-    std::filesystem::remove_all(scratch);
+    std::string scratch = kept_scratch_dir("dosbox-rules");
     std::filesystem::create_directories(scratch + "/c");
     for (int i = 0; i < PRESENT_NAMES; ++i) present.insert(upper(NAMES[i]));
     std::vector<Case> cases(CASES);
@@ -249,26 +249,12 @@ TEST(rules_in_dosbox_as_in_cpp) {
     write_file(scratch + "/c/RULEPICK.EXE", read_file(dos_build() + "/helpers/RULEPICK.EXE"));
     write_file(scratch + "/c/RUN.BAT", batch + "CD \\\r\nexit\r\n");
     chmod((scratch + "/c").c_str(), 0777);
-    chmod(scratch.c_str(), 0777);
-    write_file(scratch + "/dosbox.conf", read_file("scripts/dosbox.conf") + "[autoexec]\nmount c \"" + scratch +
+    write_file(scratch + "/dosbox.conf", dosbox_settings() + "[autoexec]\nmount c \"" + scratch +
                                              "/c\"\nc:\ncall RUN.BAT\nexit\n");
     std::filesystem::create_directories(scratch + "/home");
     chmod((scratch + "/home").c_str(), 0777);
 
-    pid_t pid = fork_logged(scratch + "/dosbox.log");
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        setenv("HOME", (scratch + "/home").c_str(), 1);
-        std::string conf = scratch + "/dosbox.conf";
-        if (getuid() == 0)
-            execlp("timeout", "timeout", "300", "runuser", "-u", "nobody", "--", "dosbox", "-conf", conf.c_str(),
-                   "-noconsole", static_cast<char*>(nullptr));
-        else
-            execlp("timeout", "timeout", "300", "dosbox", "-conf", conf.c_str(), "-noconsole",
-                   static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    pid_t pid = start_dosbox(scratch);
     wait_for_sessions("  DOSBox rules:", {{&pid, [] { return std::string("running"); }}}, 3);
 
     int picks = 0, days = 0;

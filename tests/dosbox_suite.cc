@@ -33,17 +33,6 @@ static void unpack_freedos_package(const std::string& dir) {
     }
 }
 
-// The settings that every DOSBox run of ours starts from, read from the checkout.
-static std::string dosbox_settings() {
-    bool exists = false;
-    std::string settings = read_file("scripts/dosbox.conf", &exists);
-    if (!exists) {
-        std::fprintf(stderr, "dosbox_suite: no scripts/dosbox.conf here: run it from the checkout\n");
-        std::exit(1);
-    }
-    return settings;
-}
-
 static void make_dir(const std::string& path) {
     mkdir(path.c_str(), 0777);
     chmod(path.c_str(), 0777);
@@ -169,22 +158,6 @@ static void prepare(Session& session, const std::string& scratch) {
     make_dir(session.root + "/home");  // DOSBox writes its own settings under HOME
 }
 
-static void start(Session& session) {
-    session.pid = fork_logged(session.root + "/dosbox.log");
-    if (session.pid != 0) return;
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("HOME", (session.root + "/home").c_str(), 1);
-    std::string conf = session.root + "/dosbox.conf";
-    // A scenario that waits for a key it never gets would hang DOSBox for good.
-    if (getuid() == 0)
-        execlp("timeout", "timeout", "300", "runuser", "-u", "nobody", "--", "dosbox", "-conf", conf.c_str(),
-               "-noconsole", static_cast<char*>(nullptr));
-    else
-        execlp("timeout", "timeout", "300", "dosbox", "-conf", conf.c_str(), "-noconsole", static_cast<char*>(nullptr));
-    _exit(127);
-}
-
 static int check_results(const Session& session) {
     for (size_t i = 0; i < session.scenarios.size(); ++i) {
         const Scenario& s = *session.scenarios[i];
@@ -220,13 +193,7 @@ static size_t scenarios_done(const Session& session) {
 TEST(scenarios_in_dosbox) {
     // Lower case throughout: DOSBox's SUBST drives find a host folder of a
     // mixed-case path for reading but not for creating files.
-    std::string scratch;
-    for (int n = 0;; ++n) {
-        scratch = "/tmp/dosbox-suite-" + std::to_string(getpid()) + "-" + std::to_string(n);
-        if (mkdir(scratch.c_str(), 0700) == 0) break;
-        if (errno != EEXIST) std::abort();
-    }
-    chmod(scratch.c_str(), 0777);
+    std::string scratch = kept_scratch_dir("dosbox-suite");
     std::vector<Session> sessions;
     for (Machines machine : EVERY_MACHINE) {
         Session session;
@@ -234,7 +201,7 @@ TEST(scenarios_in_dosbox) {
         sessions.push_back(session);
     }
     for (Session& session : sessions) prepare(session, scratch);
-    for (Session& session : sessions) start(session);
+    for (Session& session : sessions) session.pid = start_dosbox(session.root);
     std::vector<SessionWatch> watch;
     for (Session& session : sessions)
         watch.push_back({&session.pid, [&session] {

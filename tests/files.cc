@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -22,6 +23,42 @@ pid_t fork_logged(const std::string& log) {
     freopen(log.c_str(), "a", stderr);
     freopen("/dev/null", "r", stdin);
     return 0;
+}
+
+std::string kept_scratch_dir(const std::string& prefix) {
+    for (int n = 0;; ++n) {
+        std::string dir = "/tmp/" + prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(n);
+        if (mkdir(dir.c_str(), 0700) == 0) {
+            chmod(dir.c_str(), 0777);
+            return dir;
+        }
+        if (errno != EEXIST) std::abort();
+    }
+}
+
+std::string dosbox_settings() {
+    bool exists = false;
+    std::string settings = read_file("scripts/dosbox.conf", &exists);
+    if (!exists) {
+        std::fprintf(stderr, "%s: no scripts/dosbox.conf here: run it from the checkout\n", program_invocation_short_name);
+        std::exit(1);
+    }
+    return settings;
+}
+
+pid_t start_dosbox(const std::string& root) {
+    pid_t pid = fork_logged(root + "/dosbox.log");
+    if (pid != 0) return pid;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("HOME", (root + "/home").c_str(), 1);
+    std::string conf = root + "/dosbox.conf";
+    if (getuid() == 0)
+        execlp("timeout", "timeout", "300", "runuser", "-u", "nobody", "--", "dosbox", "-conf", conf.c_str(),
+               "-noconsole", static_cast<char*>(nullptr));
+    else
+        execlp("timeout", "timeout", "300", "dosbox", "-conf", conf.c_str(), "-noconsole", static_cast<char*>(nullptr));
+    _exit(127);
 }
 
 void wait_for_sessions(const std::string& title, const std::vector<SessionWatch>& sessions, unsigned seconds) {

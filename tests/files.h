@@ -37,6 +37,17 @@ std::string runnable_copy(const std::string& path, const std::string& name);
 // whose standard input is /dev/null, for an emulator's session: the child's
 // pid to the parent, 0 to the child, which then execs.
 pid_t fork_logged(const std::string& log);
+// A new folder /tmp/PREFIX-PID-N that anyone may write, in lower case (a
+// DOSBox drive's folder must be: its SUBST drives create no file in a
+// mixed-case path), made exclusively, and kept: the caller removes it.
+std::string kept_scratch_dir(const std::string& prefix);
+// The settings every DOSBox run of ours starts from, read from the checkout.
+std::string dosbox_settings();
+// DOSBox on ROOT/dosbox.conf, headless, with its HOME in ROOT/home and its
+// output in ROOT/dosbox.log; as nobody when the tests run as root, and
+// stopped after 300 s, as a run that waits for a key it never gets would
+// hang it for good. The child's pid.
+pid_t start_dosbox(const std::string& root);
 // A running session of an emulator or a console: its child's pid, set to
 // -1 once it has ended, and how far it has got, as a word or two.
 struct SessionWatch {
