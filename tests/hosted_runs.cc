@@ -227,8 +227,7 @@ std::vector<const HostedRun*> hosted_runs(HostedSystems system) {
     return rows;
 }
 
-// Today's candidates and date as the log gives them.
-static std::string today(const char* format) {
+std::string today(const char* format) {
     time_t now = time(nullptr);
     tm local{};
     localtime_r(&now, &local);

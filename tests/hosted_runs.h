@@ -19,6 +19,8 @@ enum HostedSystems : uint8_t { ON_UNIX = 1, ON_WINDOWS = 2, ON_EVERY_HOST = ON_U
 // stands for the run's folder as the system names it, "{display}" for what
 // it calls the display, "{disk full}" for its words for a full disk, and
 // "{today}" for the find warning's detail on today's date.
+// Today's local date in strftime's `format`: its candidates' names, its date as the log gives it.
+std::string today(const char* format);
 struct HostedRun {
     const char* name;
     const char* program;  // "dateflip" or "rowsy", which Windows names with its ".exe"

@@ -52,7 +52,7 @@ TEST(missing_candidates_are_noted_over_the_startup_screen) {
     CHECK_SCREEN(wait_screen(0), {PROMPT[0], "Error 1 text", "Error 2ee text", "Error 3r text", "row five"}, {}, 0x1E);
     CHECK_EQ(8, wait_screen(0).cursor_column);
     CHECK_EQ(4, wait_screen(0).cursor_row);
-    check_files({OLD_TARGET}, board_files(board));  // left as it was
+    check_board({OLD_TARGET}, board);  // left as it was
 }
 
 TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
@@ -63,7 +63,7 @@ TEST(a_directory_as_target_with_a_long_name_is_reported_over_two_rows) {
     mkdir((board + "/" + long_name).c_str(), 0777);
     check_warned(run_program(board, {long_name}), "WARNING! Could NOT open " + long_name);
     CHECK_EQ(1, machine().wait_count);
-    check_files({GENERAL}, board_files(board));
+    check_board({GENERAL}, board);
     struct stat st;
     CHECK(stat((board + "/" + long_name).c_str(), &st) == 0 && S_ISDIR(st.st_mode));  // still the directory
 }
@@ -75,7 +75,7 @@ TEST(each_run_starts_with_zero_filled_statics) {
     boot();
     std::string board = make_board({GENERAL});
     check_completed(run_program(board, {"A"}));
-    check_files({{"A", GENERAL.data}, GENERAL}, board_files(board));
+    check_board({{"A", GENERAL.data}, GENERAL}, board);
 }
 
 TEST(a_name_too_long_for_the_buffer_is_refused_whole) {
@@ -87,13 +87,13 @@ TEST(a_name_too_long_for_the_buffer_is_refused_whole) {
     RunResult run = run_program(board, {name});
     check_warned(run, "WARNING! Could NOT open " + name);
     CHECK_EQ(0, machine().date_reads);
-    check_files({cut, GENERAL}, board_files(board));
+    check_board({cut, GENERAL}, board);
 
     // 79 characters fit.
     boot();
     board = make_board({GENERAL});
     check_completed(run_program(board, {cut.name}));
-    check_files({{cut.name, GENERAL.data}, GENERAL}, board_files(board));
+    check_board({{cut.name, GENERAL.data}, GENERAL}, board);
 }
 
 TEST(a_display_file_as_target_is_refused_however_it_is_spelled) {
@@ -109,7 +109,7 @@ TEST(a_display_file_as_target_is_refused_however_it_is_spelled) {
             check_context(spelling);
             boot();
             check_warned(run_program(board, {spelling}), "WARNING! Could NOT open " + spelling);
-            check_files({NEW_YEAR, GENERAL}, board_files(board));
+            check_board({NEW_YEAR, GENERAL}, board);
         }
     // A link to the source is no display file: the link is replaced, but it
     // already shows the source, and stays.
@@ -129,7 +129,7 @@ TEST(a_failed_write_is_reported_not_passed_off_as_done) {
     RunResult run = run_program(board, {"/dev/full"}, true);
     check_warned(run, "WARNING! Could NOT write /dev/full");
     CHECK_EQ(1, machine().wait_count);  // no completion screen
-    check_files({GENERAL}, board_files(board));
+    check_board({GENERAL}, board);
 }
 
 TEST(date_names_follow_the_clock) {

@@ -234,7 +234,7 @@ TEST(a_listing_changes_nothing_in_the_directory) {
         check_context(arguments.back());
         ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir);
         CHECK(run.status == 1 || run.status == 2);
-        check_files(board, board_files(dir));
+        check_board(board, dir);
         CHECK(files_starting(dir, ".dateflip").empty());
         CHECK_EQ(0, stat(dir.c_str(), &after));
         CHECK(before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec);
@@ -268,7 +268,7 @@ TEST(a_wrong_command_line_for_the_listing) {
         CHECK_EQ(2, run.status);
         CHECK_EQ("", run.out);
         CHECK_EQ(c.err + USAGE_LINES, run.err);
-        check_files(board, board_files(dir));
+        check_board(board, dir);
         count_case(!test_failed());
     }
 

@@ -472,7 +472,7 @@ TEST(a_dry_run_ends_as_the_run_would) {
             CHECK_EQ(c.status, run.status);
             CHECK_EQ(unix_text(c.err, dir), run.err);
             CHECK_EQ(!c.done ? "" : dry_run ? "would copy GENERAL.DF to " + c.target + "\n" : HINT, run.out);
-            if (dry_run) check_files(before, board_files(dir));
+            if (dry_run) check_board(before, dir);
         }
     }
 }

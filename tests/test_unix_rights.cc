@@ -308,7 +308,7 @@ TEST(root_refuses_folders_others_may_write_and_folders_of_two_users) {
             CHECK_EQ(1, run.status);
             CHECK_EQ("", run.out);
             CHECK_EQ(replace_all(in_dirs(c.err, board, other), "{target}", target), run.err);
-            check_files({GENERAL, OLD_TARGET}, board_files(board));
+            check_board({GENERAL, OLD_TARGET}, board);
             CHECK_EQ(OLD_TARGET.data, read_file(other + "/PRELOG.BBS"));
         }
     }

@@ -81,15 +81,20 @@ TEST(without_a_console_the_statuses_and_what_goes_to_the_log) {
     check_context("");
 }
 
-// The short name wine gives a path, as cmd's %~s sees it.
-static std::string short_name(const std::string& path) {
+// cmd running a batch file, without a console, as a scheduled task runs one.
+static ProgramRun run_batch(const std::string& batch, const std::string& dir) {
     RunOptions options;
     options.unprivileged = true;
     options.never_waits = false;
     options.environment = wine_environment(wine());
+    return run_detached("/usr/bin/wine", {"cmd", "/c", batch}, dir, options);
+}
+
+// The short name wine gives a path, as cmd's %~s sees it.
+static std::string short_name(const std::string& path) {
     std::string batch = scratch_dir() + "/SHORT.BAT";
     write_file(batch, "@for %%I in (\"" + windows_path(path) + "\") do @echo %%~sI\r\n");
-    ProgramRun run = run_detached("/usr/bin/wine", {"cmd", "/c", windows_path(batch)}, "/", options);
+    ProgramRun run = run_batch(windows_path(batch), "/");
     return run.out.substr(0, run.out.find_first_of("\r\n"));
 }
 
@@ -488,15 +493,10 @@ TEST(long_paths_and_names_outside_ascii) {
 TEST(the_sample_board_on_today_s_date) {
     const std::vector<BoardFile> board = board_files("examples/board");
     std::string dir = make_board(board);
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    char dated[16], annual[16];
-    std::strftime(dated, sizeof dated, "%m%d%Y.DF", &local);
-    std::strftime(annual, sizeof annual, "%m%dDISP.DF", &local);
+    std::string dated = today("%m%d%Y.DF"), annual = today("%m%dDISP.DF");
     // The first of today's candidates that the board has: dated, annual, general.
     const char* copied = nullptr;
-    for (const char* candidate : {static_cast<const char*>(dated), static_cast<const char*>(annual), "GENERAL.DF"})
+    for (const char* candidate : {dated.c_str(), annual.c_str(), "GENERAL.DF"})
         for (const BoardFile& f : board)
             if (!copied && f.name == candidate) copied = candidate;
     check_context(std::string("copying ") + copied);
@@ -518,15 +518,6 @@ TEST(a_folder_named_as_a_candidate_is_passed_over) {
                          dir),
              run.err);
     check_windows_board(board_after_copy({ANNUAL}, "0920DISP.DF", "PRELOG.BBS"), dir, false);
-}
-
-// cmd running a batch file, without a console, as a scheduled task runs one.
-static ProgramRun run_batch(const std::string& batch, const std::string& dir) {
-    RunOptions options;
-    options.unprivileged = true;
-    options.never_waits = false;
-    options.environment = wine_environment(wine());
-    return run_detached("/usr/bin/wine", {"cmd", "/c", batch}, dir, options);
 }
 
 // The Windows README's steps as they stand, in the prefix's drive C: the try
@@ -585,14 +576,9 @@ TEST(the_readme_s_steps_keep_the_sysop_s_files_and_the_nightly_batch_runs) {
     CHECK_EQ(0, run.status);
     CHECK_EQ(std::string(), run.out);  // a run that went well: no "see the log"
     // Today's screen: the annual one where the board has it for today, else the general one.
-    time_t now = time(nullptr);
-    tm local{};
-    localtime_r(&now, &local);
-    char annual[16];
-    std::strftime(annual, sizeof annual, "%m%dDISP.DF", &local);
     bool exists = false;
-    std::string today = read_file(board + "/" + annual, &exists);
-    CHECK_EQ(exists ? today : read_file(board + "/GENERAL.DF"), read_file(board + "/PRELOG.BBS"));
+    std::string annual = read_file(board + "/" + today("%m%dDISP.DF"), &exists);
+    CHECK_EQ(exists ? annual : read_file(board + "/GENERAL.DF"), read_file(board + "/PRELOG.BBS"));
     CHECK_EQ(std::string(), read_file(c + "/BBS/LOGS/DATEFLIP.LOG"));
     check_context("");
 }
