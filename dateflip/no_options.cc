@@ -17,4 +17,4 @@ void warning_shown(const char*, const char*, const char*) {}
 void rules_file_tried() {}
 void note_bad_rules() {}
 void note_rule_passed_over(const Rule&) {}
-const char* rule_of_source(const char*) { return ""; }
+const char* rule_of_source() { return ""; }

@@ -101,7 +101,7 @@ static void write_name(const char* name) {
     stdout_write(source_name);
     stdout_write(" to ");
     write_name(target_name);
-    stdout_write(rule_of_source(source_name));
+    stdout_write(rule_of_source());
     stdout_write("\n");
     end_program(STATUS_DONE);
 }

@@ -1,6 +1,6 @@
 // The days a rule of DATEFLIP.RUL matches, as days of the year on the
-// Gregorian calendar, in statics as the lines' parse is (rules.cc): cheaper
-// on DOS than arguments.
+// Gregorian calendar, in statics as the lines' parse is (rules.cc), as
+// DOS's rule_days_dos.S reckons them.
 #include "dateflip.h"
 #include "rule_days.h"
 

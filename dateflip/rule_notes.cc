@@ -151,4 +151,4 @@ const char* rule_text(const Rule& rule) {
     return t.bytes;
 }
 
-const char* rule_of_source(const char*) { return source_rule.line ? rule_text(source_rule) : ""; }
+const char* rule_of_source() { return source_rule.line ? rule_text(source_rule) : ""; }

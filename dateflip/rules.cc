@@ -1,10 +1,10 @@
 // DATEFLIP.RUL: the rules file read into the copy's buffer, its lines
 // parsed where they lie, and the run's look-up of the day's rule (the days
-// themselves in rule_days.cc). Written for DOS's bytes: the line, the walk over
-// the lines and the day at hand in statics (cheaper there than a pointer's
-// fields, the stack or arguments, which g++ -m16 widens at every call),
-// 16-bit numbers, and every line kept ending in a line feed, so that the
-// parse needs no bounds.
+// themselves in rule_days.cc), for every build but DOS, which links the
+// same steps in 16-bit instructions (rules_dos.S). Both keep the line, the
+// walk over the lines and the day at hand in statics, in 16-bit numbers,
+// so that the one is read against the other; and every line kept ends in
+// a line feed, so that the parse needs no bounds.
 #include "rules.h"
 
 #include "dateflip.h"
@@ -37,9 +37,8 @@ void read_rules_file(int16_t (*open)(char* name)) {
     if (*reinterpret_cast<uint16_t*>(mark) == 0xBBEF && mark[2] == 0xBF) mark[0] = mark[1] = mark[2] = ' ';
 }
 
-// Once a run, when its rules are first wanted; a call of its own takes
-// fewer bytes on DOS than its two copies.
-__attribute__((noinline)) static void read_rules_with(int16_t (*open)(char* name)) {
+// Once a run, when its rules are first wanted.
+static void read_rules_with(int16_t (*open)(char* name)) {
     static bool read;
     if (read) return;
     read = true;

@@ -92,8 +92,8 @@ void rules_file_tried();
 void note_bad_rules();
 // A rule of the day whose file could not be used, just tried.
 void note_rule_passed_over(const Rule& rule);
-// " (DATEFLIP.RUL line 3: 11/ThuFourth)" when a rule gave `source`, else "".
-const char* rule_of_source(const char* source);
+// " (DATEFLIP.RUL line 3: 11/ThuFourth)" when a rule gave the source the run opened, else "".
+const char* rule_of_source();
 
 // Hosted builds only (dateflip/rule_notes.cc): the texts the log and the
 // calendar name a line by. "DATEFLIP.RUL line 3"; why a line cannot be read;
