@@ -80,11 +80,13 @@ static int enter(Walk* walk, int fd, const char** reason) {
     const char* who = nullptr;
     int error = fstat(fd, &st) != 0 ? errno : !S_ISDIR(st.st_mode) ? ENOTDIR : 0;
     if (!error && (who = writers_besides_root(st, writers, sizeof writers))) {
+        // The path from linux.cc itself: file_rules.cc, whose folder_path says
+        // the same, opens its names through this walk.
         char path[PATH_MAX], text[2 * PATH_MAX];
         std::snprintf(text, sizeof text,
                       "not opened as root through %s, which %s may write: run %s as the board's user, or let only "
                       "root write the folder",
-                      folder_path(fd, "a folder", path, sizeof path), who, program_name);
+                      folder_path_of(fd, path, sizeof path) ? path : "a folder", who, program_name);
         *reason = kept(text);
         error = OWN_REASON;
     } else if (error) {
