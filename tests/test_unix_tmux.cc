@@ -294,6 +294,9 @@ TEST(sigint_during_the_pause_gives_the_prompt_back_normal_and_leaves_no_temporar
     tmux.type("cd " + dir + " && sh -c 'echo $$ > pid; exec " + program_path("dateflip") + " PRELOG.BBS'");
     if (!tmux.wait_for(COMPLETE)) return;
     CHECK_EQ(0, kill(std::atoi(read_file(dir + "/pid").c_str()), SIGINT));
+    // The shell's prompt first: keys sent before the program has given the terminal back
+    // reach it with echo still off, and the line typed would not show.
+    if (!tmux.wait_for(COMPLETE + "\n$")) return;
     // An interactive shell drops the rest of a command line that SIGINT ended, so the status is asked after.
     tmux.type("echo status=$?");
     CHECK_EQ(130, tmux.wait_for_status());
