@@ -153,6 +153,27 @@ class Tmux {
         return -1;
     }
     std::string show(const char* format) const { return run({"display", "-p", format}); }
+    // Waits until the pane's foreground command is `name`: a shell that ran a program and then
+    // exec'd `name` has seen the program end, and all it wrote is on its way to the pane.
+    bool wait_for_command(const std::string& name) const {
+        for (int tries = 0; tries < 400; ++tries) {
+            if (show("#{pane_current_command}") == name + "\n") return true;
+            usleep(25000);
+        }
+        check_failed(__FILE__, __LINE__, "the pane never ran " + name + ":\n" + text());
+        return false;
+    }
+    // The pane once tmux has drawn all it was sent: the same twice running, cursor and all.
+    Screen settled_picture() const {
+        std::string before;
+        for (int tries = 0; tries < 100; ++tries) {
+            std::string now = run({"capture-pane", "-p", "-e", "-N"}) + show("#{cursor_x},#{cursor_y}");
+            if (now == before) break;
+            before = now;
+            usleep(50000);
+        }
+        return picture();
+    }
 
   private:
     std::string socket_;
@@ -256,9 +277,8 @@ TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
     Tmux tmux(80, 25,
               "printf '\\033[H\\033[2J'; i=0; while [ $i -lt 24 ]; do echo '" + pattern +
                   "'; i=$((i+1)); done; printf '\\033[H'; " + program_path("paint_terminal") + "; exec sleep 600");
-    if (!tmux.wait_for("Ab")) return;
-    usleep(200000);  // the program's last flush
-    Screen picture = tmux.picture();
+    if (!tmux.wait_for_command("sleep")) return;
+    Screen picture = tmux.settled_picture();
 
     // Where the program painted, the simulated PC's glyphs and colours, a
     // blank's background only; elsewhere the pattern as the terminal had it.
