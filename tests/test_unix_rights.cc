@@ -283,6 +283,7 @@ TEST(root_refuses_folders_others_may_write_and_folders_of_two_users) {
         mode_t mode;
         bool elsewhere;  // the target in a folder of nobody's
         std::string err;
+        const char* acl = nullptr;  // setfacl's entries for the board's folder
     } cases[] = {
         {"root's folder that others may write", 0, 0, 0777, false,
          "dateflip: not run as root in {dir}, which others may write" + WAYS_OUT + REFUSED},
@@ -290,6 +291,13 @@ TEST(root_refuses_folders_others_may_write_and_folders_of_two_users) {
          "dateflip: not run as root in {dir}, which others may write" + WAYS_OUT + REFUSED},
         {"root's folder that the board user's group may write", 0, DAEMON, 0775, false,
          "dateflip: not run as root in {dir}, which group daemon may write" + WAYS_OUT + REFUSED},
+        // Its group's bits are the ACL's mask: drwxrwxr-x+ root root.
+        {"root's folder whose ACL lets the board user write", 0, 0, 0755, false,
+         "dateflip: not run as root in {dir}, which daemon, by its ACL, may write" + WAYS_OUT + REFUSED,
+         "u:daemon:rwx"},
+        {"root's folder whose ACL lets the board user's group write", 0, 0, 0755, false,
+         "dateflip: not run as root in {dir}, which group daemon, by its ACL, may write" + WAYS_OUT + REFUSED,
+         "g:root:rwx,g:daemon:rwx"},
         {"the target in another user's folder", DAEMON, DAEMON, 0755, true,
          "dateflip: not run as root in two users' folders: the display files' {dir} is daemon's, the target's "
          "{other} is nobody's\n" +
@@ -299,6 +307,7 @@ TEST(root_refuses_folders_others_may_write_and_folders_of_two_users) {
         for (bool dry_run : {false, true}) {
             check_context(std::string(c.name) + (dry_run ? ", dry run" : ""));
             std::string board = folder_of(c.owner, c.mode, c.group), other = folder_of(NOBODY, 0755);
+            if (c.acl) CHECK_EQ(0, shell(std::string("setfacl -m ") + c.acl + " " + board));
             write_board(board, {GENERAL, OLD_TARGET});
             write_file(other + "/PRELOG.BBS", OLD_TARGET.data);
             std::string target = c.elsewhere ? other + "/PRELOG.BBS" : "PRELOG.BBS";
@@ -313,13 +322,32 @@ TEST(root_refuses_folders_others_may_write_and_folders_of_two_users) {
         }
     }
 
-    // Root's own group may write it: root's alone, as logrotate takes it.
-    std::string board = folder_of(0, 0775, 0);
-    write_board(board, {GENERAL, OLD_TARGET});
-    ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, board);
-    CHECK_EQ(0, run.status);
-    CHECK_EQ("", run.err);
-    CHECK_EQ(GENERAL.data, read_file(board + "/PRELOG.BBS"));
+    // Root's own group may write it: root's alone, as logrotate takes it; so
+    // too where its ACL lets that group write and the board user only read.
+    for (const char* acl : {"", "u:daemon:rx,g:root:rwx"}) {
+        check_context(std::string("root's group may write; ACL ") + acl);
+        std::string board = folder_of(0, 0775, 0);
+        if (*acl) CHECK_EQ(0, shell(std::string("setfacl -m ") + acl + " " + board));
+        write_board(board, {GENERAL, OLD_TARGET});
+        ProgramRun run = run_detached(program_path(DATEFLIP), {"PRELOG.BBS"}, board);
+        CHECK_EQ(0, run.status);
+        CHECK_EQ("", run.err);
+        CHECK_EQ(GENERAL.data, read_file(board + "/PRELOG.BBS"));
+    }
+
+    // The target's folder named, root's, whose ACL lets the board user write.
+    check_context("the target in root's folder that the board user may write by its ACL");
+    std::string board = folder_of(0, 0755, 0), other = folder_of(0, 0755, 0);
+    CHECK_EQ(0, shell("setfacl -m u:daemon:rwx " + other));
+    write_board(board, {GENERAL});
+    write_file(other + "/PRELOG.BBS", OLD_TARGET.data);
+    ProgramRun run = run_detached(program_path(DATEFLIP), {other + "/PRELOG.BBS"}, board);
+    CHECK_EQ(1, run.status);
+    CHECK_EQ("dateflip: not run as root in " + other + ", which daemon, by its ACL, may write" + WAYS_OUT +
+                 "dateflip: WARNING! Could NOT open " + other + "/PRELOG.BBS (in " + board +
+                 ": Operation not permitted)\n",
+             run.err);
+    CHECK_EQ(OLD_TARGET.data, read_file(other + "/PRELOG.BBS"));
 }
 
 TEST(root_in_its_own_folder_keeps_the_owner_and_carries_no_privilege) {

@@ -89,6 +89,42 @@ void keep_attributes(int fd, const char* old_path, void (*not_kept)(const char* 
         not_kept("%s replaced, but its ACL could not be kept (%s)", strerror(errno), "");
 }
 
+// The ACL as the kernel keeps it: a version, then entries of a tag, the
+// rights and the user's or group's number, each little-endian.
+static const uint32_t ACL_VERSION = 2;
+static const unsigned ACL_NAMED_USER = 0x02, ACL_NAMED_GROUP = 0x08, ACL_MASK = 0x10, ACL_MAY_WRITE = 0x02;
+
+static unsigned little_endian(const uint8_t* at, int bytes) {
+    unsigned value = 0;
+    while (bytes--) value = value << 8 | at[bytes];
+    return value;
+}
+
+int acl_writer(int dir_fd, unsigned* id) {
+    // The folder opened to read its ACL: a handle that reads nothing in it
+    // (O_PATH) has no attributes to give.
+    int fd = openat(dir_fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    static uint8_t acl[XATTR_SIZE_MAX];
+    ssize_t length = fd < 0 ? -1 : fgetxattr(fd, ACL, acl, sizeof acl);
+    int error = errno;
+    if (fd >= 0) close(fd);
+    if (length < 0 && (error == ENODATA || error == ENOTSUP || error == ENOSYS)) return 0;  // none, or none kept here
+    errno = length < 0 ? error : EPROTO;
+    if (length < 4 || little_endian(acl, 4) != ACL_VERSION) return -1;
+    // A named entry's rights count as far as the mask lets them.
+    unsigned mask = ACL_MAY_WRITE;
+    for (ssize_t at = 4; at + 8 <= length; at += 8)
+        if (little_endian(acl + at, 2) == ACL_MASK) mask = little_endian(acl + at + 2, 2);
+    for (ssize_t at = 4; at + 8 <= length; at += 8) {
+        unsigned tag = little_endian(acl + at, 2), rights = little_endian(acl + at + 2, 2) & mask;
+        *id = little_endian(acl + at + 4, 4);
+        if (!(rights & ACL_MAY_WRITE) || *id == 0) continue;
+        if (tag == ACL_NAMED_USER) return NAMED_USER;
+        if (tag == ACL_NAMED_GROUP) return NAMED_GROUP;
+    }
+    return 0;
+}
+
 static const int SIGNALS[] = {SIGPWR, SIGSTKFLT};
 
 const int* system_ending_signals(int* count) {

@@ -27,13 +27,29 @@ static bool as_root;  // the run acts as root, in root's own folders
 void walk_as_root() { as_root = true; }
 
 // The folders root acts in are root's alone, as logrotate takes them: its
-// own group may write one, another group or others may not.
-const char* writers_besides_root(const struct stat& st, char* out, size_t size) {
+// own group may write one, another group or others may not. With an ACL the
+// group's bits are its mask, which lets the users and groups it names write.
+const char* writers_besides_root(int dir_fd, const struct stat& st, char* out, size_t size) {
     if (st.st_uid != 0) return user_name_of(st.st_uid, out, size);
     if (st.st_mode & S_IWOTH) return "others";
-    if (!(st.st_mode & S_IWGRP) || st.st_gid == 0) return nullptr;
-    char group[64];
-    std::snprintf(out, size, "group %s", group_name_of(st.st_gid, group, sizeof group, "%u"));
+    if (!(st.st_mode & S_IWGRP)) return nullptr;
+    char name[64];
+    unsigned id;
+    switch (acl_writer(dir_fd, &id)) {
+    case 0:
+        break;
+    case NAMED_USER:
+        std::snprintf(out, size, "%s, by its ACL,", user_name_of(id, name, sizeof name));
+        return out;
+    case NAMED_GROUP:
+        std::snprintf(out, size, "group %s, by its ACL,", group_name_of(id, name, sizeof name, "%u"));
+        return out;
+    default:
+        std::snprintf(out, size, "whoever its unread ACL names (%s)", strerror(errno));
+        return out;
+    }
+    if (st.st_gid == 0) return nullptr;
+    std::snprintf(out, size, "group %s", group_name_of(st.st_gid, name, sizeof name, "%u"));
     return out;
 }
 
@@ -79,7 +95,7 @@ static int enter(Walk* walk, int fd, const char** reason) {
     char writers[64];
     const char* who = nullptr;
     int error = fstat(fd, &st) != 0 ? errno : !S_ISDIR(st.st_mode) ? ENOTDIR : 0;
-    if (!error && (who = writers_besides_root(st, writers, sizeof writers))) {
+    if (!error && (who = writers_besides_root(fd, st, writers, sizeof writers))) {
         // The path from linux.cc itself: file_rules.cc, whose folder_path says
         // the same, opens its names through this walk.
         char path[PATH_MAX], text[2 * PATH_MAX];

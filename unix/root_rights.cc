@@ -19,6 +19,7 @@
 #include "unix.h"
 
 struct Folder {
+    int fd;  // AT_FDCWD for the current folder
     struct stat st;
     const char* path;
     const char* role;  // for the note on two users' folders
@@ -54,10 +55,12 @@ bool take_folders_rights(int target_dir) {
     Folder folders[2];
     int count = 0;
     folders[0].role = "the display files' ";
+    folders[0].fd = AT_FDCWD;
     if (stat(".", &folders[0].st) != 0) return refused(errno);
     folders[count++].path = folder_path(AT_FDCWD, ".", here, sizeof here);
     if (target_dir >= 0) {
         folders[1].role = "the target's ";
+        folders[1].fd = target_dir;
         if (fstat(target_dir, &folders[1].st) != 0) return refused(errno);
         folders[count++].path = folder_path(target_dir, "its folder", there, sizeof there);
     }
@@ -75,7 +78,7 @@ bool take_folders_rights(int target_dir) {
     if (owner == 0) {
         // Root's own folders: as root, unless another user could have put a link there.
         for (int i = 0; i < count; ++i) {
-            const char* writers = writers_besides_root(folders[i].st, name, sizeof name);
+            const char* writers = writers_besides_root(folders[i].fd, folders[i].st, name, sizeof name);
             if (!writers) continue;
             sysop_note("not run as root in %s, which %s may write: run %s as the board's user, or let only root "
                        "write the folder",

@@ -88,9 +88,10 @@ void report_rights(const char* target);
 int find_place(int start, const char* name, Place* place, struct stat* st, const char** reason);
 // From here on the run acts as root, in root's own folders: names are walked.
 void walk_as_root();
-// Who besides root may write the folder `st`: its owner when that is not
-// root, others, or a group other than root's; nullptr when no one.
-const char* writers_besides_root(const struct stat& st, char* out, size_t size);
+// Who besides root may write the folder `dir_fd` (AT_FDCWD: the current
+// one), whose status is `st`: its owner when that is not root, others, a
+// group other than root's, or a user or group its ACL names; nullptr when no one.
+const char* writers_besides_root(int dir_fd, const struct stat& st, char* out, size_t size);
 // The name of the user `uid` or the group `gid` in `out`, or where it has
 // no account `unnamed` with its number (rights.cc).
 const char* user_name_of(uid_t uid, char* out, size_t size, const char* unnamed = "user %u");
@@ -171,6 +172,11 @@ ssize_t kernel_copy(int from, off_t* from_at, int to, off_t* to_at, size_t lengt
 // group's bits of the mode anew), from `old_path` onto the new file `fd`;
 // `not_kept` for each that could not be kept, a note's format and its parts.
 void keep_attributes(int fd, const char* old_path, void (*not_kept)(const char* format, const char* a, const char* b));
+// A user or group other than root's whom the ACL of the folder `dir_fd`
+// lets write: NAMED_USER or NAMED_GROUP, its number in `id`; 0 when it
+// names none; -1 with errno when it cannot be read.
+enum { NAMED_USER = 1, NAMED_GROUP = 2 };
+int acl_writer(int dir_fd, unsigned* id);
 // The signals only this system has whose default ends a process.
 const int* system_ending_signals(int* count);
 
