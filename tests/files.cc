@@ -13,6 +13,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 
 pid_t fork_logged(const std::string& log) {
@@ -117,6 +118,9 @@ std::vector<BoardFile> board_files(const std::string& dir) {
 }
 
 std::string scratch_dir() {
+    // Runs started from several threads at once (the Windows sharing cases) each take one.
+    static std::mutex taking;
+    std::lock_guard<std::mutex> held(taking);
     static std::vector<std::string> dirs;
     static bool registered = (std::atexit([] {
                                   for (const std::string& dir : dirs) std::filesystem::remove_all(dir);
