@@ -280,9 +280,9 @@ static void check_directory() {
     read_rules_file();
     if (const char* why = rules_file_unreadable()) finding(rules_name, "cannot be read: ", why);
     static char files[COPY_BLOCK_SIZE / 2][RULE_NAME_SIZE];
-    uint16_t file_count = 0, at = 0, line_number = 0;
+    uint16_t file_count = 0;
     Rule rule;
-    while (next_rule(&at, &line_number, &rule)) {
+    for (start_rule_walk(); next_rule(&rule);) {
         if (rule.fault) {
             rules_finding(rule.line, rule);
             continue;

@@ -34,9 +34,8 @@ static void copy_text(char* to, uint16_t size, const char* from, uint16_t count)
 
 void calendar_read_rules() {
     read_rules_file();
-    uint16_t at = 0, line = 0;
     Rule rule;
-    while (listed_count < MAX_RULES && next_rule(&at, &line, &rule)) {
+    for (start_rule_walk(); listed_count < MAX_RULES && next_rule(&rule);) {
         ListedRule& l = listed[listed_count++];
         l = ListedRule{};
         l.rule = rule;

@@ -110,9 +110,9 @@ const uint8_t RUN_BAD_LINES = 20;
 
 void note_bad_rules() {
     if (rules_unreadable) passed_over_at_end(rules_name, rules_unreadable);
-    uint16_t at = 0, line = 0, bad = 0;
+    uint16_t bad = 0;
     Rule rule;
-    while (next_rule(&at, &line, &rule)) {
+    for (start_rule_walk(); next_rule(&rule);) {
         if (!rule.fault) continue;
         if (++bad > RUN_BAD_LINES) {
             passed_over_at_end(rule_line_name(rule.line), "and the lines after it that cannot be read: dateflip --list names each");

@@ -204,14 +204,10 @@ static bool parse_next() {
     return false;
 }
 
-bool next_rule(uint16_t* at, uint16_t* line, Rule* out) {
-    p = reinterpret_cast<const char*>(copy_buffer) + *at;
-    walk_line = *line;
-    bool found = parse_next();
-    *at = static_cast<uint16_t>(p - reinterpret_cast<const char*>(copy_buffer));
-    *line = walk_line;
-    if (found) *out = rule;
-    return found;
+bool next_rule(Rule* out) {
+    if (!parse_next()) return false;
+    *out = rule;
+    return true;
 }
 
 // The rule's name, terminated: it ends at a blank.

@@ -62,14 +62,13 @@ void read_known_rules();
 // The file itself, opened by `open`, for --list and --check too.
 void read_rules_file(int16_t (*open)(char* name) = file_open_read);
 
-// The next line of the rules file that is no comment: `*at` is where the
-// walk is (0 at the start), `*line` the lines passed. False at the end.
-bool next_rule(uint16_t* at, uint16_t* line, Rule* rule);
-// The file name of the next rule that can be read, terminated in `name`
-// (RULE_NAME_SIZE bytes): what the rules file makes a display file. The
-// walk starts at the first line with start_rule_walk(); next_rule and a
-// run's look-up of the day's rule take it up too.
+// A walk over the rules file's lines, from the first line on: the next
+// line that is no comment; or the file name of the next rule that can be
+// read, terminated in `name` (RULE_NAME_SIZE bytes), what the rules file
+// makes a display file. False at the end. One walk at a time: a run's
+// look-up of the day's rule walks the lines too.
 void start_rule_walk();
+bool next_rule(Rule* rule);
 bool next_rule_file(char* name);
 
 // Whether a rule (RULE_FINE) picks `day`.
