@@ -39,7 +39,7 @@ bool one_file(const char* target, const char* name) {
 }
 
 const char* stored_name(const char* name) {
-    static char stored[128];
+    static char stored[FULL_NAME_SIZE];
     return dos_full_name(name, stored) ? stored : name;
 }
 
