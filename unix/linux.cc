@@ -6,9 +6,12 @@
 // and the ACL, and the signals only Linux has. Another Unix's back end
 // writes this file for its system and may take the rest as it is; the Linux
 // console is unix/console_font.cc's.
+#include <endian.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <linux/posix_acl.h>
+#include <linux/posix_acl_xattr.h>
 #include <signal.h>
 #include <sys/random.h>
 #include <sys/xattr.h>
@@ -89,15 +92,12 @@ void keep_attributes(int fd, const char* old_path, void (*not_kept)(const char* 
         not_kept("%s replaced, but its ACL could not be kept (%s)", strerror(errno), "");
 }
 
-// The ACL as the kernel keeps it: a version, then entries of a tag, the
-// rights and the user's or group's number, each little-endian.
-static const uint32_t ACL_VERSION = 2;
-static const unsigned ACL_NAMED_USER = 0x02, ACL_NAMED_GROUP = 0x08, ACL_MASK = 0x10, ACL_MAY_WRITE = 0x02;
-
-static unsigned little_endian(const uint8_t* at, int bytes) {
-    unsigned value = 0;
-    while (bytes--) value = value << 8 | at[bytes];
-    return value;
+// The ACL as the kernel keeps it (linux/posix_acl_xattr.h): a header, then
+// entries of a tag, the rights and the user's or group's number, little-endian.
+static posix_acl_xattr_entry acl_entry(const uint8_t* acl, ssize_t at) {
+    posix_acl_xattr_entry entry;
+    std::memcpy(&entry, acl + at, sizeof entry);
+    return entry;
 }
 
 int acl_writer(int dir_fd, unsigned* id) {
@@ -110,17 +110,21 @@ int acl_writer(int dir_fd, unsigned* id) {
     if (fd >= 0) close(fd);
     if (length < 0 && (error == ENODATA || error == ENOTSUP || error == ENOSYS)) return 0;  // none, or none kept here
     errno = length < 0 ? error : EPROTO;
-    if (length < 4 || little_endian(acl, 4) != ACL_VERSION) return -1;
+    posix_acl_xattr_header header;
+    if (length < ssize_t(sizeof header)) return -1;
+    std::memcpy(&header, acl, sizeof header);
+    if (le32toh(header.a_version) != POSIX_ACL_XATTR_VERSION) return -1;
+    const ssize_t first = sizeof header, size = sizeof(posix_acl_xattr_entry);
     // A named entry's rights count as far as the mask lets them.
-    unsigned mask = ACL_MAY_WRITE;
-    for (ssize_t at = 4; at + 8 <= length; at += 8)
-        if (little_endian(acl + at, 2) == ACL_MASK) mask = little_endian(acl + at + 2, 2);
-    for (ssize_t at = 4; at + 8 <= length; at += 8) {
-        unsigned tag = little_endian(acl + at, 2), rights = little_endian(acl + at + 2, 2) & mask;
-        *id = little_endian(acl + at + 4, 4);
-        if (!(rights & ACL_MAY_WRITE) || *id == 0) continue;
-        if (tag == ACL_NAMED_USER) return NAMED_USER;
-        if (tag == ACL_NAMED_GROUP) return NAMED_GROUP;
+    unsigned mask = ACL_WRITE;
+    for (ssize_t at = first; at + size <= length; at += size)
+        if (le16toh(acl_entry(acl, at).e_tag) == ACL_MASK) mask = le16toh(acl_entry(acl, at).e_perm);
+    for (ssize_t at = first; at + size <= length; at += size) {
+        posix_acl_xattr_entry entry = acl_entry(acl, at);
+        *id = le32toh(entry.e_id);
+        if (!(le16toh(entry.e_perm) & mask & ACL_WRITE) || *id == 0) continue;
+        if (le16toh(entry.e_tag) == ACL_USER) return NAMED_USER;
+        if (le16toh(entry.e_tag) == ACL_GROUP) return NAMED_GROUP;
     }
     return 0;
 }
