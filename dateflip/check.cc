@@ -35,11 +35,7 @@ static void put_number(uint32_t value) {
 // "NAME: " begins a finding, the name as shown_in_name shows it; end_finding writes it.
 static void begin_finding(const char* name) {
     line_length = 0;
-    char shown[2] = {0, 0};
-    for (; *name; ++name) {
-        shown[0] = shown_in_name(*name);
-        put(shown);
-    }
+    write_shown_name(name, put);
     put(": ");
 }
 

@@ -73,6 +73,14 @@ inline char shown_in_name(char c) {
     uint8_t b = static_cast<uint8_t>(c);
     return b < 0x20 || b == 0x7F ? '?' : c;
 }
+// A name so shown, a byte at a time, through `write`.
+inline void write_shown_name(const char* name, void (*write)(const char* text)) {
+    char shown[2] = {0, 0};
+    for (; *name; ++name) {
+        shown[0] = shown_in_name(*name);
+        write(shown);
+    }
+}
 // A letter in upper case, as DOS keeps names; and two names alike but for
 // case (dateflip/display_files.cc).
 inline char upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }

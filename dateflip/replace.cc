@@ -86,21 +86,12 @@ static bool is_display_file(const char* target) {
     return false;
 }
 
-// A name on standard output, as shown_in_name shows its bytes.
-static void write_name(const char* name) {
-    char shown[2] = {0, 0};
-    for (; *name; ++name) {
-        shown[0] = shown_in_name(*name);
-        stdout_write(shown);
-    }
-}
-
 // Names what would be copied, on standard output, and touches nothing.
 [[noreturn]] static void show_dry_run(const char* source_name) {
     stdout_write("would copy ");
     stdout_write(source_name);
     stdout_write(" to ");
-    write_name(target_name);
+    write_shown_name(target_name, stdout_write);
     stdout_write(rule_of_source());
     stdout_write("\n");
     end_program(STATUS_DONE);
