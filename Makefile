@@ -34,7 +34,8 @@ START := console/start.cc
 ABOVE_SEAM := $(PLATFORM) $(CONSOLE) $(START)
 
 # ---- The programs: for each NAME, its lists ----
-# NAME: its sources, which every build links. NAME_OPTIONS: its options,
+# NAME: its sources, which every build links (DOS some in their own form,
+# below). NAME_OPTIONS: its options,
 # for a hosted start-up (DATEFLIP's calendar, check and log are among
 # them). NAME_NO_OPTIONS: what DOS, and the simulated PC that runs the
 # programs as DOS does, link in their place (ROWSY reads none anywhere).
@@ -47,10 +48,11 @@ DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc 
                     dateflip/run_log.cc dateflip/display_files.cc
 DATEFLIP_NO_OPTIONS := dateflip/no_options.cc
 DATEFLIP_ARGUMENTS := dos/arguments.S
-# NAME_ON_DOS: what the DOS build links in place of NAME_IN_C, sources of
-# NAME written again in 16-bit instructions for their bytes.
-DATEFLIP_IN_C := dateflip/rules.cc dateflip/rule_days.cc
+# NAME_ON_DOS: sources of NAME written again in 16-bit instructions for
+# their bytes, X_dos.S for X.cc (NAME_IN_C), which the DOS build links in
+# their place.
 DATEFLIP_ON_DOS := dateflip/rules_dos.S dateflip/rule_days_dos.S
+DATEFLIP_IN_C := $(DATEFLIP_ON_DOS:_dos.S=.cc)
 ROWSY := rowsy/run.cc rowsy/help.cc
 ROWSY_OPTIONS := rowsy/options.cc
 ROWSY_NO_OPTIONS :=
@@ -161,7 +163,7 @@ $(DOS)/obj/%.cc.o: %.cc
 $(DOS)/obj/%.S.o: %.S
 	$(say) AS16 $<
 	@mkdir -p $(dir $@)
-	$(Q)$(CXX) -m16 -c $< -o $@
+	$(Q)$(CXX) -m16 -MMD -MP -c $< -o $@
 $(DOS)/obj/start/%.o: dos/start.S
 	$(say) AS16 "$< ($*)"
 	@mkdir -p $(dir $@)
@@ -341,7 +343,7 @@ DOSBOX_RUNNER := pcsim/rules.cc pcsim/process.cc $(DOS_RULES) tests/screen.cc te
 $(call host_test,dosbox_suite,$(DOSBOX_RUNNER) tests/dosbox_suite.cc)
 $(call host_test,dosbox_x_suite,$(DOSBOX_RUNNER) tests/dosbox_x_suite.cc)
 # DOS's rules code in DOSBox against the C++ of every other build.
-$(call host_test,dosbox_rules,tests/files.cc dateflip/rules.cc dateflip/rule_days.cc tests/dosbox_rules.cc)
+$(call host_test,dosbox_rules,tests/files.cc $(DATEFLIP_IN_C) tests/dosbox_rules.cc)
 # ---- Windows: the test helpers, built with mingw-w64, and the suites that run the programs under wine ----
 # mingw-w64 and wine are there once install-deps has run; without them the Windows tests are not built or run.
 HAVE_WINE := $(if $(HAVE_MINGW),$(shell command -v wine 2>/dev/null))
@@ -391,7 +393,7 @@ all: $(PROGRAMS) $(arm_IF_ANY) $(TESTS) $(HOST)/test_unix_emulated $(CONSOLE_TES
      $(windows_IF_ANY) $(if $(HAVE_WINE),$(WINDOWS_TESTS) $(WIN_HELPERS))
 
 # ---- Running ----
-.PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-x-test console-test windows-test windows-test-if-installed \
+.PHONY: all linux arm deb dos windows test unit-test dosbox-test dosbox-rules-test dosbox-x-test console-test windows-test windows-test-if-installed \
         deps demo-deps demo demo-run dist bench clean arm-test abi-test $(ARM_TESTS) install uninstall install-test systemd-test \
         linux-pack-test deb-test pictures-test pack-test demo-test install-deps-test totals-test calendar-reference \
         $(addprefix run-,$(notdir $(TESTS) $(WINDOWS_TESTS)))
@@ -402,9 +404,11 @@ unit-test: $(addprefix run-,$(notdir $(TESTS))) install-test systemd-test pictur
 # The rules' days over 1980-2099 against Debian's calendar(1) and ncal -e.
 calendar-reference: build/host/dateflip
 	@echo "== calendar-reference" && bash tests/calendar-reference build/host/dateflip
-dosbox-test: $(HOST)/dosbox_suite $(HOST)/dosbox_rules dos $(FREEDOS)/DATEFLIP.ZIP
+dosbox-test: $(HOST)/dosbox_suite dos $(FREEDOS)/DATEFLIP.ZIP
 	@echo "== $<" && ./$<
-	@echo "== $(HOST)/dosbox_rules" && ./$(HOST)/dosbox_rules
+# The DOS build's rules against the C++ that the other builds link.
+dosbox-rules-test: $(HOST)/dosbox_rules dos
+	@echo "== $<" && ./$<
 dosbox-x-test: $(HOST)/dosbox_x_suite dos
 	@echo "== $<" && ./$<
 
@@ -425,7 +429,7 @@ totals-test:
 # and at the end one line of totals over every runner (scripts/test-totals).
 test: deps
 	@$(MAKE) --no-print-directory -j$(NPROC) -O all
-	@{ $(MAKE) --no-print-directory -j$(NPROC) -O -k unit-test dosbox-test dosbox-x-test console-test arm-test; \
+	@{ $(MAKE) --no-print-directory -j$(NPROC) -O -k unit-test dosbox-test dosbox-rules-test dosbox-x-test console-test arm-test; \
 	   echo "make-status $$?"; \
 	   $(MAKE) --no-print-directory -j$(NPROC) -O -k windows-test-if-installed; echo "make-status $$?"; } 2>&1 | \
 	     sh scripts/test-totals
