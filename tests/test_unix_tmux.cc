@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 #include "../platform/pc_text.h"
 #include "check.h"
@@ -134,48 +135,42 @@ class Tmux {
     }
     // Waits until the pane shows `text`; false if it never does.
     bool wait_for(const std::string& text) const {
-        for (int tries = 0; tries < 400; ++tries) {
-            if (this->text().find(text) != std::string::npos) return true;
-            usleep(25000);
-        }
-        check_failed(__FILE__, __LINE__, "the pane never showed \"" + text + "\":\n" + this->text());
-        return false;
+        return within_ten_seconds([&] { return this->text().find(text) != std::string::npos; },
+                                  "the pane never showed \"" + text + "\"");
     }
     // Waits for the "status=N" that a command line prints (the line as typed shows "status=$?"); N, or -1.
     int wait_for_status() const {
-        for (int tries = 0; tries < 400; ++tries) {
-            std::string shown = text();
-            for (size_t at = 0; (at = shown.find("status=", at)) != std::string::npos; ++at)
-                if (std::isdigit(static_cast<unsigned char>(shown[at + 7]))) return std::atoi(shown.c_str() + at + 7);
-            usleep(25000);
-        }
-        check_failed(__FILE__, __LINE__, "no status came:\n" + text());
-        return -1;
+        int status = -1;
+        within_ten_seconds(
+            [&] {
+                std::string shown = text();
+                for (size_t at = 0; (at = shown.find("status=", at)) != std::string::npos; ++at)
+                    if (std::isdigit(static_cast<unsigned char>(shown[at + 7])))
+                        return status = std::atoi(shown.c_str() + at + 7), true;
+                return false;
+            },
+            "no status came");
+        return status;
     }
     std::string show(const char* format) const { return run({"display", "-p", format}); }
-    // Waits until the pane's foreground command is `name`: a shell that ran a program and then
-    // exec'd `name` has seen the program end, and all it wrote is on its way to the pane.
-    bool wait_for_command(const std::string& name) const {
-        for (int tries = 0; tries < 400; ++tries) {
-            if (show("#{pane_current_command}") == name + "\n") return true;
-            usleep(25000);
-        }
-        check_failed(__FILE__, __LINE__, "the pane never ran " + name + ":\n" + text());
-        return false;
-    }
-    // The pane once tmux has drawn all it was sent: the same twice running, cursor and all.
-    Screen settled_picture() const {
-        std::string before;
-        for (int tries = 0; tries < 100; ++tries) {
-            std::string now = run({"capture-pane", "-p", "-e", "-N"}) + show("#{cursor_x},#{cursor_y}");
-            if (now == before) break;
-            before = now;
-            usleep(50000);
-        }
-        return picture();
+    // Waits until the pane's title is `title`: a title the command sets after a program has
+    // ended comes after all the program wrote, and tmux takes what it is sent in order.
+    bool wait_for_title(const std::string& title) const {
+        return within_ten_seconds([&] { return show("#{pane_title}") == title + "\n"; },
+                                  "the pane's title never became " + title);
     }
 
   private:
+    // Asks `done` every 25 ms for ten seconds; when it never says yes, a failed
+    // check says `never` and shows the pane.
+    bool within_ten_seconds(const std::function<bool()>& done, const std::string& never) const {
+        for (int tries = 0; tries < 400; ++tries) {
+            if (done()) return true;
+            usleep(25000);
+        }
+        check_failed(__FILE__, __LINE__, never + ":\n" + text());
+        return false;
+    }
     std::string socket_;
     int columns_, rows_;
     mutable std::deque<TerminalCells> pictures_;
@@ -276,9 +271,10 @@ TEST(the_terminal_shows_each_glyph_and_colour_as_the_simulated_pc_holds_it) {
     std::string pattern(80, '~');
     Tmux tmux(80, 25,
               "printf '\\033[H\\033[2J'; i=0; while [ $i -lt 24 ]; do echo '" + pattern +
-                  "'; i=$((i+1)); done; printf '\\033[H'; " + program_path("paint_terminal") + "; exec sleep 600");
-    if (!tmux.wait_for_command("sleep")) return;
-    Screen picture = tmux.settled_picture();
+                  "'; i=$((i+1)); done; printf '\\033[H'; " + program_path("paint_terminal") +
+                  "; printf '\\033]2;painted\\033\\\\'; exec sleep 600");
+    if (!tmux.wait_for_title("painted")) return;
+    Screen picture = tmux.picture();
 
     // Where the program painted, the simulated PC's glyphs and colours, a
     // blank's background only; elsewhere the pattern as the terminal had it.
