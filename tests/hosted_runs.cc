@@ -11,19 +11,21 @@ static const char* const DATEFLIP = "dateflip";
 static const char* const ROWSY = "rowsy";
 const std::string HOSTED_RUN_DATE = "1995-09-20";
 static const std::string& DATE = HOSTED_RUN_DATE;
-static const std::string HINT = DATEFLIP_HINT;
-static const std::string HELP_PAGES = text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2);
-static const std::string ROWSY_HELP = text_lines(ROWSY_HELP_PAGE);
+static const std::string& HINT = DATEFLIP_HINT;
 static const std::string& USAGE_LINES = DATEFLIP_USAGE_LINES;
 static const std::string VERSION = "DATEFLIP Version 1.1 - Copyright (C) 1995 Morwen Tarnwick\n";
 
 static const BoardFile LOWER_DATED{"09201995.df", "dated, lower case"};
 const BoardFile LOWER_GENERAL{"general.df", "lower general"};
-static const BoardFile IDENTICAL{"PRELOG.BBS", GENERAL.data};
 static const std::string NOT_FOUND_TODAY = "dateflip: WARNING! Could NOT find GENERAL.DF (in {dir}, {today})\n";
 static const std::string A_DISPLAY_FILE = "(in {dir}: a display file, which DATEFLIP only reads)\n";
 
 static std::vector<HostedRun> table() {
+    // Made here, not as statics beside the table: the texts and files they
+    // are made of are other files' statics, made in an order of their own.
+    const std::string HELP_PAGES = text_lines(DATEFLIP_PAGE_1) + text_lines(DATEFLIP_PAGE_2);
+    const std::string ROWSY_HELP = text_lines(ROWSY_HELP_PAGE);
+    const BoardFile IDENTICAL{"PRELOG.BBS", GENERAL.data};
     std::vector<HostedRun> runs = {
         // Done: the hint on standard output, nothing on standard error (cron mails what it gets).
         {.name = "dated", .program = DATEFLIP, .arguments = {"--date", DATE, "PRELOG.BBS"},
