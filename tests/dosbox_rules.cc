@@ -224,7 +224,7 @@ const int CASES = 61;  // the last one the reach's ends
 TEST(rules_in_dosbox_as_in_cpp) {
     // Kept when a check fails, for its rules file.
     std::string scratch = kept_scratch_dir("dosbox-rules");
-    std::filesystem::create_directories(scratch + "/c");
+    make_dir(scratch + "/c");
     for (int i = 0; i < PRESENT_NAMES; ++i) present.insert(upper(NAMES[i]));
     std::vector<Case> cases(CASES);
     std::string batch = "@echo off\r\n";
@@ -236,8 +236,7 @@ TEST(rules_in_dosbox_as_in_cpp) {
         present.insert(c.own_files.begin(), c.own_files.end());
         c.expected = cpp_picks(c);
         std::string dir = scratch + "/c/" + c.dir;
-        std::filesystem::create_directories(dir);
-        chmod(dir.c_str(), 0777);
+        make_dir(dir);
         write_file(dir + "/DATEFLIP.RUL", c.text);
         for (const std::string& name : present) write_file(dir + "/" + name, "screen\r\n");
         for (const std::string& name : c.own_files) present.erase(name);
@@ -248,11 +247,8 @@ TEST(rules_in_dosbox_as_in_cpp) {
     }
     write_file(scratch + "/c/RULEPICK.EXE", read_file(dos_build() + "/helpers/RULEPICK.EXE"));
     write_file(scratch + "/c/RUN.BAT", batch + "CD \\\r\nexit\r\n");
-    chmod((scratch + "/c").c_str(), 0777);
     write_file(scratch + "/dosbox.conf", dosbox_settings() + "[autoexec]\nmount c \"" + scratch +
                                              "/c\"\nc:\ncall RUN.BAT\nexit\n");
-    std::filesystem::create_directories(scratch + "/home");
-    chmod((scratch + "/home").c_str(), 0777);
 
     pid_t pid = start_dosbox(scratch);
     wait_for_sessions("  DOSBox rules:", {{&pid, [] { return std::string("running"); }}}, 3);

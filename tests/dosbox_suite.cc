@@ -33,11 +33,6 @@ static void unpack_freedos_package(const std::string& dir) {
     }
 }
 
-static void make_dir(const std::string& path) {
-    mkdir(path.c_str(), 0777);
-    chmod(path.c_str(), 0777);
-}
-
 // What a program started from the suite's batch file could have, in whole KB
 // (MEMFREE finds 633.7): LOADFIX takes this less a scenario's free_kb, and
 // MEMFREE's note shows that no more was left.
@@ -155,7 +150,6 @@ static void prepare(Session& session, const std::string& scratch) {
     std::string conf = dosbox_settings() + "[dosbox]\nmachine=" + machine_name(session.machine) +
                        "\n[autoexec]\nmount c \"" + session.drive_c + "\"\nc:\ncall RUN.BAT\nexit\n";
     write_file(session.root + "/dosbox.conf", conf);
-    make_dir(session.root + "/home");  // DOSBox writes its own settings under HOME
 }
 
 static int check_results(const Session& session) {

@@ -47,7 +47,13 @@ std::string dosbox_settings() {
     return settings;
 }
 
+void make_dir(const std::string& path) {
+    mkdir(path.c_str(), 0777);
+    chmod(path.c_str(), 0777);
+}
+
 pid_t start_dosbox(const std::string& root) {
+    make_dir(root + "/home");  // DOSBox writes its own settings under HOME
     pid_t pid = fork_logged(root + "/dosbox.log");
     if (pid != 0) return pid;
     setenv("SDL_VIDEODRIVER", "dummy", 1);

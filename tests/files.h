@@ -43,8 +43,10 @@ pid_t fork_logged(const std::string& log);
 std::string kept_scratch_dir(const std::string& prefix);
 // The settings every DOSBox run of ours starts from, read from the checkout.
 std::string dosbox_settings();
-// DOSBox on ROOT/dosbox.conf, headless, with its HOME in ROOT/home and its
-// output in ROOT/dosbox.log; as nobody when the tests run as root, and
+// A folder anyone may write (DOSBox runs as nobody), whatever the umask.
+void make_dir(const std::string& path);
+// DOSBox on ROOT/dosbox.conf, headless, with its HOME in ROOT/home (made
+// here) and its output in ROOT/dosbox.log; as nobody when the tests run as root, and
 // stopped after 300 s, as a run that waits for a key it never gets would
 // hang it for good. The child's pid.
 pid_t start_dosbox(const std::string& root);

@@ -235,7 +235,7 @@ TEST(a_listing_changes_nothing_in_the_directory) {
         ProgramRun run = run_detached(program_path(DATEFLIP), arguments, dir);
         CHECK(run.status == 1 || run.status == 2);
         check_board(board, dir);
-        CHECK(files_starting(dir, ".dateflip").empty());
+        CHECK_EQ(size_t(0), left_behind(dir));
         CHECK_EQ(0, stat(dir.c_str(), &after));
         CHECK(before.st_mtim.tv_sec == after.st_mtim.tv_sec && before.st_mtim.tv_nsec == after.st_mtim.tv_nsec);
     }

@@ -26,7 +26,7 @@
 #include "scenarios.h"
 #include "unix_run.h"
 
-static const std::string DATEFLIP = "dateflip", ROWSY = "rowsy";
+static const std::string DATEFLIP = "dateflip";
 static const std::string HINT = DATEFLIP_HINT;
 static const std::string& DATE = HOSTED_RUN_DATE;
 
@@ -100,7 +100,7 @@ TEST(a_target_already_in_place_is_not_written) {
         CHECK_EQ(HINT, run.out);
         CHECK_EQ(LONG_AGO.tv_sec, modified(dir + "/" + c.argument).tv_sec);
         CHECK_EQ(SCREEN.data, read_file(dir + "/" + c.argument));
-        CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+        CHECK_EQ(size_t(0), left_behind(dir));
     }
 }
 

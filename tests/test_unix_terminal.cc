@@ -230,7 +230,7 @@ NATIVE_TEST(a_kill_during_the_copy_leaves_the_terminal_in_its_own_modes) {
     CHECK_EQ(128 + SIGKILL, run.status);
     CHECK(run.modes_restored);
     CHECK_EQ(OLD_TARGET.data, read_file(dir + "/PRELOG.BBS"));
-    CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+    CHECK_EQ(size_t(0), left_behind(dir));
 }
 
 TEST(standard_output_on_the_terminal_goes_on_at_the_cursor) {
@@ -265,7 +265,7 @@ TEST(a_signal_during_the_pause_restores_the_terminal) {
         CHECK_EQ(std::string("\x1b[0m"), run.output.substr(run.output.size() - 4));
         CHECK_EQ(std::string(), run.out);  // ended before the hint
         CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));  // replaced before the pause
-        CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+        CHECK_EQ(size_t(0), left_behind(dir));
     }
 }
 

@@ -321,7 +321,7 @@ TEST(sigint_during_the_pause_gives_the_prompt_back_normal_and_leaves_no_temporar
     CHECK_SCREEN(picture, {"", COMPLETE, "$ echo status=$?", "status=130", "$"}, {{2, 1, int(COMPLETE.size()), 0x09}},
                  TERMINAL_COLOURS);
     CHECK_EQ(GENERAL.data, read_file(dir + "/PRELOG.BBS"));
-    CHECK_EQ(size_t(0), files_starting(dir, ".dateflip").size());
+    CHECK_EQ(size_t(0), left_behind(dir));
     check_modes_normal(tmux);
 }
 

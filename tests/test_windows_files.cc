@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "check.h"
@@ -21,7 +20,7 @@
 
 const char* closing_word() { return "windows"; }
 
-static const std::string DATEFLIP = "dateflip.exe", ROWSY = "rowsy.exe";
+static const std::string DATEFLIP = "dateflip.exe";
 static const std::string& DATE = HOSTED_RUN_DATE;
 
 static const Wine& wine() {
@@ -57,8 +56,8 @@ static const std::string HINT = crlf(DATEFLIP_HINT);
 // nothing a run left beside them; `untouched`: none was written (each keeps
 // the old stamp it was given).
 static void check_windows_board(const std::vector<BoardFile>& expected, const std::string& dir, bool untouched) {
-    check_board(expected, dir);
     std::vector<BoardFile> actual = board_files(dir);
+    check_files(expected, actual);
     for (size_t i = 0; i < expected.size() && i < actual.size(); ++i) CHECK_EQ(expected[i].read_only, actual[i].read_only);
     CHECK_EQ(size_t(0), left_behind(dir));
     if (untouched) CHECK(old_stamps_kept(dir));
