@@ -1,5 +1,6 @@
-# What DATEFLIP's DOS rules code (rules_dos.S, the lines; rule_days_dos.S,
-# their days) shares: its constants and the line at hand's fields.
+/* What DATEFLIP's DOS rules code (rules_dos.S, the lines; rule_days_dos.S,
+   their days) shares: its constants and the line at hand's fields. Those
+   that the C++ has too are held to its own by tests/dosbox_rules.cc. */
 #define COPY_BLOCK_SIZE 4096
 #define CTRL_Z 0x1A
 #define NEWLINE 0x0A
@@ -7,15 +8,15 @@
 #define LAST_ORDINAL 5
 #define NAME_SIZE 13        /* FILENAME.EXT and its zero */
 
-# What next_token gives: the word's end, one of `words` (in their order),
-# a number, or any other character as itself.
+/* What next_token gives: the word's end, one of `words` (in their order),
+   a number, or any other character as itself. */
 #define TOKEN_END 0
 #define TOKEN_EASTER 1
 #define TOKEN_SUNDAY 2
 #define TOKEN_FIRST 9
 #define TOKEN_NUMBER '0'
 
-# The line at hand, cleared for each: the fields that its days are read by.
+/* The line at hand, cleared for each: the fields that its days are read by. */
 #define R_MONTH rule            /* 0: Easter */
 #define R_DAY rule + 1          /* 0: a weekday of the month */
 #define R_WEEKDAY rule + 2      /* 0 Sunday */

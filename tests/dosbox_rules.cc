@@ -276,3 +276,10 @@ TEST(rules_in_dosbox_as_in_cpp) {
     std::printf("  %d days, %d of them a rule's file, over %d rules files\n", days, picks, CASES);
     if (!test_failed()) std::filesystem::remove_all(scratch);
 }
+
+// The DOS rules code's constants that the C++ has too, one value each.
+constexpr uint16_t CPP_COPY_BLOCK_SIZE = COPY_BLOCK_SIZE;
+constexpr uint8_t CPP_LAST_ORDINAL = LAST_ORDINAL, CPP_RULE_NAME_SIZE = RULE_NAME_SIZE;
+#include "../dateflip/rules_dos.h"
+static_assert(COPY_BLOCK_SIZE == CPP_COPY_BLOCK_SIZE && LAST_ORDINAL == CPP_LAST_ORDINAL &&
+              NAME_SIZE == CPP_RULE_NAME_SIZE);
