@@ -40,8 +40,8 @@ ABOVE_SEAM := $(PLATFORM) $(CONSOLE) $(START)
 # them). NAME_NO_OPTIONS: what DOS, and the simulated PC that runs the
 # programs as DOS does, link in their place (ROWSY reads none anywhere).
 # NAME_ARGUMENTS: how its DOS start-up reads the command tail (ROWSY's tells
-# only whether any argument was given). A new program is one more name and
-# its lists.
+# only whether any argument was given). A new program's build is one more
+# name and its lists (the packs, install and bench name each program).
 PROGRAM_NAMES := DATEFLIP ROWSY
 DATEFLIP := dateflip/run.cc dateflip/date_names.cc dateflip/rules.cc dateflip/rule_days.cc dateflip/replace.cc dateflip/help.cc dateflip/main.cc
 DATEFLIP_OPTIONS := dateflip/options.cc dateflip/list.cc dateflip/list_rules.cc dateflip/rule_notes.cc dateflip/check.cc \
